@@ -16,6 +16,9 @@ public:
     virtual void inform(const QString& text) = 0;
     // The system's default beep, then a message with no icon and an OK button.
     virtual void alert(const QString& text) = 0;
+    // Something the user should know that stops nothing (the line runs with other settings
+    // than those saved); the window says it as inform does.
+    virtual void notice(const QString& text) { inform(text); }
     // A question with Yes and No (No the default); true for Yes.
     virtual bool confirm(const QString& text) = 0;
 
@@ -25,7 +28,8 @@ public:
     // Moves the configuration image to the unit (type 2) or from it (type 3) and returns true
     // when the block was confirmed; only then has an upload replaced the image.
     virtual bool runImageTransfer(uint8_t type) = 0;
-    // False when a status request failed; the user has been told why.
+    // False when the unit fell silent or the line was lost (the user has been told why): the
+    // session goes offline. An answer against the protocol is no reason to.
     virtual bool runStatusWindow() = 0;
     virtual void runFirmwareUpdate() = 0;
     virtual void runVoicePromptUpdate() = 0;
