@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Command.h"
+
+#include <QCommandLineParser>
+
+#include <memory>
+#include <vector>
+
+// The command line of the commands that share one parser (all but report and print, which
+// take options of their own): the parser, the whole help and the checks every command has in
+// common, made from the commands' declarations.
+class CommandLine {
+public:
+    CommandLine();
+    ~CommandLine();
+
+    // Checks everything on the command line before the line or a file is touched: the command
+    // to run, or nullptr once the refusal is said. --help shows the help and ends the program.
+    Command* check(const QStringList& commandLine);
+
+    const QCommandLineParser& parser() const { return parser_; }
+    // The positional arguments, the command's name first.
+    const QStringList& arguments() const { return arguments_; }
+    // The port --port names; empty: the saved one.
+    QString port() const;
+    int answerTimeoutMs() const { return answerTimeoutMs_; }
+    bool timeoutGiven() const { return timeoutGiven_; }
+    // "--to is for page only" when an option that only owner takes is given.
+    std::optional<QString> refuseOptionsOnlyFor(const QString& owner) const;
+
+private:
+    std::optional<QString> checkCommon();
+    Command* find(const QString& name) const;
+
+    std::vector<std::unique_ptr<Command>> commands_;
+    QList<QCommandLineOption> options_;
+    QCommandLineParser parser_;
+    QStringList arguments_;
+    int answerTimeoutMs_;
+    bool timeoutGiven_ = false;
+};
