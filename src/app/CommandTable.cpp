@@ -14,6 +14,8 @@ const Command Commands[] = {
     {OpenCommand, QT_TRANSLATE_NOOP("MainWindow", "&Open"), Menu::File, 0, Everyone},
     {SaveCommand, QT_TRANSLATE_NOOP("MainWindow", "&Save"), Menu::File, 1, AtALevel},
     {SaveAsCommand, QT_TRANSLATE_NOOP("MainWindow", "Save &As"), Menu::File, 1, AtALevel},
+    {ImportPagersCommand, QT_TRANSLATE_NOOP("MainWindow", "I&mport Pagers..."), Menu::File, 1,
+     AtALevel},
     {LoginCommand, QT_TRANSLATE_NOOP("MainWindow", "&Login"), Menu::File, 2, Everyone},
     {LogoutCommand, QT_TRANSLATE_NOOP("MainWindow", "Lo&gout"), Menu::File, 2, Everyone, nullptr,
      Enabled::LoggedIn},

@@ -5,6 +5,7 @@
 #include "CommonMessagesDialog.h"
 #include "FunctionKeysDialog.h"
 #include "GroupsDialog.h"
+#include "ImportPreviewDialog.h"
 #include "ModalRunner.h"
 #include "PagersDialog.h"
 #include "ReminderMessagesDialog.h"
@@ -49,6 +50,8 @@ bool EditorLauncher::open(int command, QWidget* parent, Database& database, Unit
         ModalRunner::run(dialog);
         return true;
     }
+    case ImportPagersCommand:
+        return ImportPreviewDialog::chooseAndImport(parent, database);
     case SettingsCommand: {
         SettingsSheet sheet(database, parent);
         ModalRunner::run(sheet);

@@ -10,6 +10,7 @@
 #include "FunctionKeysDialog.h"
 #include "GatewayCredentialDialog.h"
 #include "GatewaySettingsWindow.h"
+#include "ImportPreviewDialog.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
@@ -89,6 +90,14 @@ const QList<WindowToCheck>& windowsToCheck()
          [](MainWindow& main, Surroundings&) {
              return std::make_unique<GatewayCredentialDialog>(GatewayCredentialDialog::Kind::Login,
                                                               QStringList(), &main);
+         }},
+        // With a refused row, so that everything the window can show is on show.
+        {"import preview",
+         [](MainWindow& main, Surroundings& s) {
+             return std::make_unique<ImportPreviewDialog>(
+                 ImportPlan::fromBytes("Name,Cap Code,Local ID\nPatio,1030,30\nBroken,abc,31\n",
+                                       s.database),
+                 QStringLiteral("pagers.csv"), s.database, &main);
          }},
         // Its other pages: SettingsSheetTest goes through them one by one.
         {"settings",

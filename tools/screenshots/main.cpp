@@ -1,6 +1,6 @@
 // Takes pictures of the main window at each access level, with a full recipient list, and of
-// its windows (editors, coaster panel, reports, print and export, updates, port settings,
-// login, gateway settings), for looking at the console as a user sees it. Run through
+// its windows (editors, import preview, coaster panel, reports, print and export, updates, port
+// settings, login, gateway settings), for looking at the console as a user sees it. Run through
 // tools/screenshots.sh, which starts it under Xvfb in both languages.
 #include "AlarmsDialog.h"
 #include "CoasterPanel.h"
@@ -15,6 +15,7 @@
 #include "GatewayCredentialDialog.h"
 #include "GatewaySettingsWindow.h"
 #include "GroupsDialog.h"
+#include "ImportPreviewDialog.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
 #include "MembersDialog.h"
@@ -223,6 +224,33 @@ void takePageHistory(Pictures& pictures)
     window.applyFilters();
     pictures.take(window, QStringLiteral("page-history-bad-filter"), Pictures::Screen);
     window.hide();
+}
+
+// The preview of a spreadsheet with a row of each kind, a remark on the file and problems long
+// enough to be cut in the table; then its refused rows alone.
+void takeImportPreview(Database& database, Pictures& pictures)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pagers-from-the-office.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("Name,Cap Code,Local ID,Seat\n"
+                   "Bar,1012,12,1\n"
+                   "Kitchen pass,1115,15,2\n"
+                   "Reception,1021,21,3\n"
+                   "Patio,1040,40,4\n"
+                   "Garden,10400000,41,5\n"
+                   "Cloakroom,1042,12,6\n"
+                   "Wine cellar,1043,43,7\n") < 0)
+        return;
+    file.close();
+    ImportPreviewDialog preview(ImportPlan::read(path, database), path, database);
+    preview.move(20, 20);
+    preview.activateWindow();
+    pictures.take(preview, QStringLiteral("import-preview"), Pictures::Screen);
+    preview.onlyRefusedBox()->setChecked(true);
+    pictures.take(preview, QStringLiteral("import-preview-refused"), Pictures::Screen);
+    preview.hide();
 }
 
 // The update windows in each of their modes, on a pseudo-terminal nobody answers.
@@ -452,6 +480,7 @@ int main(int argc, char* argv[])
     image.alarm(0).setFirstTarget(100);
     image.alarm(0).setMessage(QStringLiteral("Fire door open"));
     takeReports(database, pictures);
+    takeImportPreview(database, pictures);
     takePageHistory(pictures);
     return pictures.report() ? 0 : 1;
 }

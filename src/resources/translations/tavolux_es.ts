@@ -873,6 +873,86 @@ Añada al menos un miembro</translation>
     </message>
 </context>
 <context>
+    <name>ImportPreviewDialog</name>
+    <message>
+        <source>&amp;Show only refused rows</source>
+        <translation>&amp;Mostrar solo las filas rechazadas</translation>
+    </message>
+    <message>
+        <source>Rows with a problem are left out. Mend the file and import it again to take them.</source>
+        <translation>Las filas con algún problema se dejan fuera. Corrija el archivo e impórtelo de nuevo para incluirlas.</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Aplicar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Archivo: %1</translation>
+    </message>
+    <message>
+        <source>Import Groups</source>
+        <translation>Importar grupos</translation>
+    </message>
+    <message>
+        <source>Import Database</source>
+        <translation>Importar base de datos</translation>
+    </message>
+    <message>
+        <source>Import Pagers</source>
+        <translation>Importar buscas</translation>
+    </message>
+    <message>
+        <source>%1 new, %2 changed, %3 unchanged, %4 removed, %5 refused</source>
+        <translation>%1 nuevas, %2 cambiadas, %3 sin cambios, %4 eliminadas, %5 rechazadas</translation>
+    </message>
+    <message>
+        <source>%1 new, %2 changed, %3 unchanged, %4 refused</source>
+        <translation>%1 nuevas, %2 cambiadas, %3 sin cambios, %4 rechazadas</translation>
+    </message>
+    <message>
+        <source>Spreadsheet (*.csv *.tsv *.txt)</source>
+        <translation>Hoja de cálculo (*.csv *.tsv *.txt)</translation>
+    </message>
+    <message>
+        <source>Database dump (*.json)</source>
+        <translation>Volcado de base de datos (*.json)</translation>
+    </message>
+    <message>
+        <source>All (*)</source>
+        <translation>Todos (*)</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be imported.
+%2</source>
+        <translation>El archivo %1 no se puede importar.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRowsModel</name>
+    <message>
+        <source>Entry</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Línea</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Acción</translation>
+    </message>
+    <message>
+        <source>Changes or problems</source>
+        <translation>Cambios o problemas</translation>
+    </message>
+</context>
+<context>
     <name>InterfacePage</name>
     <message>
         <source>None</source>
@@ -1018,6 +1098,10 @@ Añada al menos un miembro</translation>
     <message>
         <source>&amp;Save</source>
         <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>I&amp;mport Pagers...</source>
+        <translation>Importar b&amp;uscas...</translation>
     </message>
     <message>
         <source>Save &amp;As</source>
