@@ -36,7 +36,7 @@ double medianMilliseconds(const std::function<void()>& action)
 
 void report(const QString& what, double ms, double target)
 {
-    std::printf("%-52s %9.1f ms   (target %.0f ms%s)\n", qPrintable(what), ms, target,
+    std::printf("%-52s %9.2f ms   (target %.0f ms%s)\n", qPrintable(what), ms, target,
                 ms <= target ? "" : ", MISSED");
 }
 

@@ -103,11 +103,14 @@ TEST_F(ImportPreviewDialogTest, TheMixedFileShowsItsCountsActionsAndRefusedRows)
     EXPECT_TRUE(dialog->refusedLabel()->isVisible());
     EXPECT_TRUE(dialog->applyButton()->isEnabled());
     EXPECT_TRUE(dialog->applyButton()->isDefault());
-    QTest::mouseClick(dialog->onlyRefusedBox(), Qt::LeftButton);
+    // On the box itself, not on the empty width of its row.
+    QCheckBox* box = dialog->onlyRefusedBox();
+    const QPoint onTheBox(6, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
     EXPECT_EQ(column(model, ImportRowsModel::ActionColumn),
               QStringList{ImportPlan::actionText(Action::Refused)});
     EXPECT_EQ(dialog->table()->model()->rowCount(), 1);
-    QTest::mouseClick(dialog->onlyRefusedBox(), Qt::LeftButton);
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
     EXPECT_EQ(model.rowCount(), 4);
 }
 
