@@ -75,9 +75,8 @@ TEST_F(MainWindowImportTest, OnlyAdministratorAndMaintenanceLevelsHaveIt)
         const char* password; // nullptr: as the window opens
         bool has;
     };
-    const Level levels[] = {{"operator", nullptr, false},
-                            {"administrator", "", true},
-                            {"maintenance", "482915", true}};
+    const Level levels[] = {
+        {"operator", nullptr, false}, {"administrator", "", true}, {"maintenance", "482915", true}};
     for (const Level& level : levels) {
         SCOPED_TRACE(level.name);
         window->logout();
@@ -90,10 +89,9 @@ TEST_F(MainWindowImportTest, OnlyAdministratorAndMaintenanceLevelsHaveIt)
         if (level.has) {
             const FileDialog::Request& asked = FileDialog::requests().first();
             EXPECT_EQ(asked.mode, FileDialog::Mode::OpenExisting);
-            EXPECT_EQ(asked.filters,
-                      (QStringList{QStringLiteral("Spreadsheet (*.csv *.tsv *.txt)"),
-                                   QStringLiteral("Database dump (*.json)"),
-                                   QStringLiteral("All (*)")}));
+            EXPECT_EQ(asked.filters, (QStringList{QStringLiteral("Spreadsheet (*.csv *.tsv *.txt)"),
+                                                  QStringLiteral("Database dump (*.json)"),
+                                                  QStringLiteral("All (*)")}));
         }
     }
     EXPECT_TRUE(MessageBox::shown().isEmpty());
@@ -110,7 +108,7 @@ TEST_F(MainWindowImportTest, AFileThatCannotBeImportedIsToldAndOpensNoPreview)
         SCOPED_TRACE(name);
         MessageBox::resetScript();
         const QString path = write(name, bytes);
-        import(path, [](ImportPreviewDialog&) {});
+        import(path, [](ImportPreviewDialog&){});
         EXPECT_EQ(previews, 0);
         ASSERT_EQ(MessageBox::shown().size(), 1);
         EXPECT_EQ(MessageBox::shown().first().icon, MessageBox::Icon::Warning);
@@ -132,12 +130,12 @@ TEST_F(MainWindowImportTest, AfterApplyTheRecipientListAndAnOpenReportShowTheNew
     const QString path = write("new.csv", "Name,Cap Code,Local ID\nPatio,1030,30\n");
     import(path, [](ImportPreviewDialog& preview) {
         QTest::mouseClick(preview.applyButton(), Qt::LeftButton);
-    });
-    EXPECT_EQ(previews, 1);
-    EXPECT_TRUE(database.isModified());
-    EXPECT_EQ(window->recipientList()->rowValues(), (QList<qint64>{12, 30}));
-    EXPECT_EQ(report->list()->topLevelItemCount(), 2);
-    EXPECT_EQ(window->openedWindows().count(ImportPagersCommand), 1);
-}
+});
+EXPECT_EQ(previews, 1);
+EXPECT_TRUE(database.isModified());
+EXPECT_EQ(window->recipientList()->rowValues(), (QList<qint64>{12, 30}));
+EXPECT_EQ(report->list()->topLevelItemCount(), 2);
+EXPECT_EQ(window->openedWindows().count(ImportPagersCommand), 1);
+} // namespace
 
 } // namespace

@@ -73,21 +73,20 @@ TEST_F(ImportPreviewDialogTest, TheMixedFileShowsItsCountsActionsAndRefusedRows)
     EXPECT_EQ(column(model, ImportRowsModel::PlaceColumn),
               (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                            QStringLiteral("5")}));
-    EXPECT_EQ(column(model, ImportRowsModel::ActionColumn),
-              (QStringList{ImportPlan::actionText(Action::Unchanged),
-                           ImportPlan::actionText(Action::Changed),
-                           ImportPlan::actionText(Action::New),
-                           ImportPlan::actionText(Action::Refused)}));
+    EXPECT_EQ(
+        column(model, ImportRowsModel::ActionColumn),
+        (QStringList{ImportPlan::actionText(Action::Unchanged),
+                     ImportPlan::actionText(Action::Changed), ImportPlan::actionText(Action::New),
+                     ImportPlan::actionText(Action::Refused)}));
     EXPECT_EQ(model.headerData(ImportRowsModel::FirstCellColumn, Qt::Horizontal).toString(),
               dialog->plan().columns().value(0));
     EXPECT_EQ(model.index(2, ImportRowsModel::FirstCellColumn).data().toString(),
               QStringLiteral("Patio"));
     // Only the refused row carries the warning sign.
     for (int row = 0; row < model.rowCount(); ++row)
-        EXPECT_EQ(model.index(row, ImportRowsModel::ActionColumn)
-                      .data(Qt::DecorationRole)
-                      .isValid(),
-                  row == 3)
+        EXPECT_EQ(
+            model.index(row, ImportRowsModel::ActionColumn).data(Qt::DecorationRole).isValid(),
+            row == 3)
             << row;
     const QString changes = model.index(1, model.detailsColumn()).data().toString();
     EXPECT_TRUE(changes.contains(QStringLiteral("1009"))) << changes.toStdString();
