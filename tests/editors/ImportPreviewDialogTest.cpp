@@ -1,4 +1,5 @@
 #include "ImportPreviewDialog.h"
+#include "../support/CliRunner.h"
 #include "../support/FileBytes.h"
 #include "EditorFixture.h"
 #include "ImportRowsModel.h"
@@ -41,9 +42,10 @@ protected:
         return path;
     }
     // The preview of a file, shown as the command shows it but without its modal loop.
-    std::unique_ptr<ImportPreviewDialog> preview(const QByteArray& bytes)
+    std::unique_ptr<ImportPreviewDialog> preview(const QByteArray& bytes,
+                                                 const char* name = "pagers.csv")
     {
-        const QString path = write("pagers.csv", bytes);
+        const QString path = write(name, bytes);
         ImportPlan plan = ImportPlan::read(path, database);
         EXPECT_TRUE(plan.isValid()) << plan.error().toStdString();
         auto dialog = std::make_unique<ImportPreviewDialog>(std::move(plan), path, database);
@@ -180,6 +182,34 @@ TEST_F(ImportPreviewDialogTest, ApplyAndTheRefusedNoteFollowWhatTheFileHolds)
         dialog->apply();
         EXPECT_EQ(database.isModified(), c.canApply);
     }
+}
+
+// A dump as the command line prints it is a whole database: a pager added since is removed.
+TEST_F(ImportPreviewDialogTest, ADumpNamesItsEntriesAndWhatItRemoves)
+{
+    const QString site = folder.filePath(QStringLiteral("site.dat"));
+    ASSERT_TRUE(database.writeDatabaseFile(site));
+    ASSERT_TRUE(database.writeNamesFile(site));
+    const CliRun dump = runCli({QStringLiteral("dump"), site});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    SiteBuilder(database).pager(30, 1030, "Patio", PagerRecord::Numeric);
+
+    auto dialog = preview(dump.out, "site.json");
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import Database"));
+    const QString counts = dialog->countsLabel()->text();
+    EXPECT_TRUE(counts.startsWith(QStringLiteral("0 new, 0 changed, ")) &&
+                counts.endsWith(QStringLiteral(" unchanged, 1 removed, 0 refused")))
+        << counts.toStdString();
+    const ImportRowsModel& model = *dialog->model();
+    EXPECT_EQ(model.headerData(ImportRowsModel::PlaceColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Entry"));
+    const QStringList actions = column(model, ImportRowsModel::ActionColumn);
+    const auto removed = actions.indexOf(ImportPlan::actionText(ImportRow::Action::Removed));
+    ASSERT_GE(removed, 0);
+    EXPECT_EQ(model.index(int(removed), ImportRowsModel::PlaceColumn).data().toString(),
+              QStringLiteral("Pager 30"));
+    dialog->apply();
+    EXPECT_FALSE(database.image().findPager(30));
 }
 
 } // namespace
