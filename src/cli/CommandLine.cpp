@@ -10,6 +10,7 @@
 #include "commands/GatewayLoginsCommand.h"
 #include "commands/GatewayTokenCommand.h"
 #include "commands/HistoryCommand.h"
+#include "commands/ImportCommand.h"
 #include "commands/PageCommand.h"
 #include "commands/PrintCommand.h"
 #include "commands/ReportCommand.h"
@@ -40,7 +41,9 @@ dump, download, report and print only read DBFILE and its names file: they creat
 change no file, and a read-only DBFILE will do. An output (-o, --pdf, or stdout) that is one
 of the files a command reads is refused, whatever path or link names it. upload replaces
 DBFILE only when it is a regular file (or does not exist yet). firmware and voice read only
-regular files. A file is written beside its target and put in place only when complete.
+regular files. import writes DBFILE and its names file only when no row of FILE was refused
+(or --partial is given), never with --dry-run. A file is written beside its target and put in
+place only when complete.
 gateway-login, gateway-token and gateway-logins keep the gateway's logins and tokens in the
 settings file that the console and serve read (only hashes: no password or token is kept);
 gateway-logins only reads it. history only reads the page history that the console, page
@@ -53,7 +56,8 @@ did not answer), 4 the unit refused the page, transfer or firmware, 5 a file can
 or written (the database, the HEX or WAV files, -o FILE, or stdout: a full disk, a closed
 stdout, a FIFO or a folder in the way alike), 6 the database file is damaged (its checksum
 does not match its contents), 7 the report could not be printed (the printer cannot be opened
-or the PDF file cannot be written, for whatever reason), 130 or 143 ended by SIGINT or
+or the PDF file cannot be written, for whatever reason), 8 import refused rows of FILE
+(nothing is written then, unless --partial; a dump is written whole or not at all), 130 or 143 ended by SIGINT or
 SIGTERM (firmware, voice, download and upload say what the unit may be left with; serve
 ends with 0 once the page on the line is done).
 While a console or serve runs for this user, page hands it the page instead of opening the
@@ -77,6 +81,7 @@ CommandLine::CommandLine()
     commands_.push_back(std::make_unique<GatewayLoginsCommand>());
     commands_.push_back(std::make_unique<ServeCommand>());
     commands_.push_back(std::make_unique<HistoryCommand>());
+    commands_.push_back(std::make_unique<ImportCommand>());
     reportingCommands_.push_back(std::make_unique<ReportCommand>());
     reportingCommands_.push_back(std::make_unique<PrintCommand>());
 

@@ -14,6 +14,7 @@ enum ExitCode {
     FileProblem = 5,
     DamagedDatabase = 6,
     PrintFailed = 7,
+    ImportRefused = 8,
 };
 
 // "tavolux-cli: text" on stderr.

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "EditorRows.h"
 #include "RecordEditing.h"
+#include "RecordRules.h"
 
 #include <QLineEdit>
 
@@ -29,7 +30,7 @@ void CommonMessagesDialog::accept()
     for (int index = 0; index < ConfigurationImage::CommonMessageCount; ++index) {
         CommonMessageRecord message = image.commonMessage(index);
         if (DataExchange::edited(fields_[index], message.text()))
-            message.setText(RecordEditing::trimmedRight(fields_[index]->text()));
+            message.setText(RecordRules::trimmedRight(fields_[index]->text()));
     }
     EditorRows::markIfChanged(database_, before);
     QDialog::accept();

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "MembersDialog.h"
 #include "MessageBox.h"
+#include "RecordRules.h"
 #include "ModalRunner.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ QString GroupsDialog::tableFullMessage() const
 {
     if (database_.image().countGroups() < ConfigurationImage::GroupCount)
         return {};
-    return tr("Maximum groups allowed is %1").arg(ConfigurationImage::GroupCount);
+    return RecordRules::maxGroupsMessage();
 }
 
 void GroupsDialog::fillMembers(std::optional<int> groupSlot)
@@ -111,8 +112,7 @@ bool GroupsDialog::checkFields()
 {
     if (members_->count() > 0)
         return true;
-    MessageBox::message(this, tr("You have not assigned any members to this Group\nPlease "
-                                 "add at least one member"));
+    MessageBox::message(this, RecordRules::noMembersMessage());
     localIdField()->setFocus();
     return false;
 }

@@ -1,6 +1,7 @@
 #include "MembersDialog.h"
 
 #include "MessageBox.h"
+#include "RecordRules.h"
 #include "RecipientPickList.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ void MembersDialog::addSelected()
         return;
     if (chosen + inGroup_->count() > MaxMembers) {
         MessageBox::beep();
-        MessageBox::message(this, tr("Maximum group members allowed is %1").arg(MaxMembers));
+        MessageBox::message(this, RecordRules::maxMembersMessage());
         return;
     }
     move(notInGroup_, inGroup_);

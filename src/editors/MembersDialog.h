@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GroupRecord.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -12,7 +14,7 @@ class QPushButton;
 class MembersDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int MaxMembers = 10;
+    static constexpr int MaxMembers = GroupRecord::MemberCount;
 
     MembersDialog(const QString& groupName, QListWidget* groupMembers, QListWidget* candidates,
                   QWidget* parent = nullptr);

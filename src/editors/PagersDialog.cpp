@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "Database.h"
 #include "MessageBox.h"
+#include "RecordRules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,10 +14,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int CapcodeDigits = 7;
-} // namespace
-
 PagersDialog::PagersDialog(Database& database, TestPage testPage, QWidget* parent)
     : RecordListEditor(database, std::move(testPage), &ConfigurationImage::findPager, parent)
     , capcode_(new QLineEdit)
@@ -25,7 +22,7 @@ PagersDialog::PagersDialog(Database& database, TestPage testPage, QWidget* paren
 {
     setWindowTitle(tr("Pagers"));
     capcode_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(CapcodeDigits)), capcode_));
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(RecordRules::CapcodeDigits)), capcode_));
     type_->addItems({tr("Beeper"), tr("Numeric"), tr("Alpha Numeric"), tr("Coaster"), tr("Voice"),
                      tr("Group Tone")});
     watchEdits(capcode_);
@@ -62,7 +59,7 @@ QString PagersDialog::tableFullMessage() const
 {
     if (database_.image().countPagers() < ConfigurationImage::PagerCount)
         return {};
-    return tr("Maximum pagers allowed is %1").arg(ConfigurationImage::PagerCount);
+    return RecordRules::maxPagersMessage();
 }
 
 // A file or the unit may give one local ID to several records; the lists show one of them, and
@@ -131,14 +128,14 @@ void PagersDialog::prepareNew()
 
 void PagersDialog::exchangeFields(DataExchange& exchange)
 {
-    capcodeText_ = exchange.text(capcode_, CapcodeDigits);
+    capcodeText_ = exchange.text(capcode_, RecordRules::CapcodeDigits);
 }
 
 bool PagersDialog::checkFields()
 {
     if (ConfigurationImage::isValidCapcode(capcodeText_->toUInt()))
         return true;
-    MessageBox::message(this, tr("Please enter a valid Cap Code"));
+    MessageBox::message(this, RecordRules::capcodeMessage());
     capcode_->setFocus();
     return false;
 }

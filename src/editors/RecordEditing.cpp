@@ -3,6 +3,7 @@
 #include "ConfigurationImage.h"
 #include "DataExchange.h"
 #include "MessageBox.h"
+#include "RecordRules.h"
 #include "SlotClaim.h"
 
 #include <QLineEdit>
@@ -44,7 +45,7 @@ bool RecordEditing::checkName(QWidget* dialog, QLineEdit* field, const QString& 
 {
     if (!name.isEmpty())
         return true;
-    MessageBox::message(dialog, tr("Please enter a valid name"));
+    MessageBox::message(dialog, RecordRules::nameMessage());
     field->setFocus();
     return false;
 }
@@ -57,7 +58,7 @@ std::optional<uint16_t> RecordEditing::checkLocalId(QWidget* dialog, QLineEdit* 
     // digit, but local IDs end at 9999.
     if (ok && value <= ConfigurationImage::MaxLocalId)
         return static_cast<uint16_t>(value);
-    MessageBox::message(dialog, tr("Please enter a valid Local ID"));
+    MessageBox::message(dialog, RecordRules::localIdMessage());
     field->setFocus();
     return std::nullopt;
 }
@@ -67,7 +68,7 @@ bool RecordEditing::checkFree(QWidget* dialog, QLineEdit* field, const Configura
 {
     if (!image.isLocalIdInUse(localId))
         return true;
-    MessageBox::message(dialog, tr("LocalID is already in use!\nPlease choose another number"));
+    MessageBox::message(dialog, RecordRules::localIdInUseMessage());
     field->undo();
     field->setFocus();
     return false;
@@ -93,11 +94,4 @@ bool RecordEditing::claimSlot(QWidget* dialog, QLineEdit* localIdField, Configur
     if (claim.renumber)
         image.renumberLocalId(*shown, newId);
     return true;
-}
-
-QString RecordEditing::trimmedRight(QString text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
 }

@@ -15,8 +15,6 @@ class QWidget;
 class RecordEditing {
     Q_DECLARE_TR_FUNCTIONS(RecordEditing)
 public:
-    static constexpr int MaxNameLength = 32;
-
     // The first local ID above the one last shown (from 1 when that is 1 or less, as it is with
     // nothing shown) that no pager or group holds; when that one has more digits than the Local
     // ID length allows, the first free one from 1 that fits, if there is one.
@@ -45,6 +43,4 @@ public:
     static bool claimSlot(QWidget* dialog, QLineEdit* localIdField, ConfigurationImage& image,
                           FindSlot find, std::optional<int>& pendingSlot,
                           std::optional<uint16_t> shown, uint16_t newId, std::optional<int>& slot);
-
-    static QString trimmedRight(QString text);
 };

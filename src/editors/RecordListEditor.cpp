@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "Database.h"
 #include "MessageBox.h"
+#include "RecordRules.h"
 #include "UnitTextValidator.h"
 
 #include <QEvent>
@@ -27,7 +28,7 @@ RecordListEditor::RecordListEditor(Database& database, TestPage testPage,
     , delete_(new QPushButton(tr("De&lete")))
     , save_(new QPushButton(tr("&Save")))
 {
-    name_->setMaxLength(RecordEditing::MaxNameLength);
+    name_->setMaxLength(RecordRules::MaxNameLength);
     UnitTextValidator::guard(name_);
     // Typing stops at the limit; a suggested local ID may still be longer, and Save says so.
     const int idDigits = RecordEditing::localIdLength(database_.image());
@@ -160,12 +161,12 @@ void RecordListEditor::save()
     const auto remembered = RecipientPickList::selectedLocalId(list_);
     ConfigurationImage& image = database_.image();
     DataExchange exchange(this);
-    const auto nameText = exchange.text(name_, RecordEditing::MaxNameLength);
+    const auto nameText = exchange.text(name_, RecordRules::MaxNameLength);
     exchangeFields(exchange);
     if (exchange.refused() || !RecordEditing::checkLength(exchange, localId_, image,
                                                           pendingSlot_ ? std::nullopt : remembered))
         return;
-    const QString name = RecordEditing::trimmedRight(*nameText);
+    const QString name = RecordRules::trimmedRight(*nameText);
     if (!RecordEditing::checkName(this, name_, name))
         return;
     const auto newId = RecordEditing::checkLocalId(this, localId_);

@@ -5,6 +5,7 @@
 #include "EditorRows.h"
 #include "RecipientPickList.h"
 #include "RecordEditing.h"
+#include "RecordRules.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ void ReminderMessagesDialog::accept()
         if (const auto target = RecipientPickList::selectedLocalId(row.target))
             reminder.setTarget(*target);
         if (DataExchange::edited(row.message, reminder.message()))
-            reminder.setMessage(RecordEditing::trimmedRight(row.message->text()));
+            reminder.setMessage(RecordRules::trimmedRight(row.message->text()));
         // A stored value past the end of the day keeps itself unless a time was picked.
         if (row.time->time() != wallClockTime(reminder.timeOfDay()))
             reminder.setTimeOfDay(minutesAfterMidnight(row.time->time()));

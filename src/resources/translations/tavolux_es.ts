@@ -711,16 +711,6 @@ Vuelva a escribir la contraseña y confírmela</translation>
         <source>Members</source>
         <translation>Miembros</translation>
     </message>
-    <message>
-        <source>Maximum groups allowed is %1</source>
-        <translation>El número máximo de grupos es %1</translation>
-    </message>
-    <message>
-        <source>You have not assigned any members to this Group
-Please add at least one member</source>
-        <translation>No ha asignado ningún miembro a este grupo
-Añada al menos un miembro</translation>
-    </message>
 </context>
 <context>
     <name>HexFile</name>
@@ -870,6 +860,256 @@ Añada al menos un miembro</translation>
     <message>
         <source>%1 s</source>
         <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>ImportPlan</name>
+    <message>
+        <source>The key "%1" is not read.</source>
+        <translation>La clave "%1" no se lee.</translation>
+    </message>
+    <message>
+        <source>The file is JSON but not a database as dump prints it.</source>
+        <translation>El archivo es JSON, pero no una base de datos tal como la escribe dump.</translation>
+    </message>
+    <message>
+        <source>%1 other entries are unchanged.</source>
+        <translation>Otras %1 entradas no cambian.</translation>
+    </message>
+    <message>
+        <source>A dump is imported whole: nothing is written while an entry is refused.</source>
+        <translation>Un volcado se importa entero: no se escribe nada mientras se rechace una entrada.</translation>
+    </message>
+    <message>
+        <source>Name %1</source>
+        <translation>Nombre %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 is not a value this field can hold.</source>
+        <translation>%1: %2 no es un valor que este campo pueda guardar.</translation>
+    </message>
+    <message>
+        <source>%1: %2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nombre</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Grupo %1</translation>
+    </message>
+    <message>
+        <source>Pager %1</source>
+        <translation>Busca %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 is not a free slot from 0 to %3.</source>
+        <translation>%1: %2 no es una posición libre de 0 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 and another value of this entry disagree; change one of them.</source>
+        <translation>%1 y otro valor de esta entrada no concuerdan; cambie solo uno de ellos.</translation>
+    </message>
+    <message>
+        <source>%1: the unit cannot hold %2.</source>
+        <translation>%1: la unidad no puede guardar %2.</translation>
+    </message>
+    <message>
+        <source>%1: no pager or group has local ID %2.</source>
+        <translation>%1: ningún busca ni grupo tiene el ID local %2.</translation>
+    </message>
+    <message>
+        <source>Common message %1</source>
+        <translation>Mensaje común %1</translation>
+    </message>
+    <message>
+        <source>Key %1</source>
+        <translation>Tecla %1</translation>
+    </message>
+    <message>
+        <source>Alarm %1</source>
+        <translation>Alarma %1</translation>
+    </message>
+    <message>
+        <source>Reminder %1</source>
+        <translation>Recordatorio %1</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>Etiquetas</translation>
+    </message>
+    <message>
+        <source>Setting %1</source>
+        <translation>Ajuste %1</translation>
+    </message>
+    <message>
+        <source>The setting "%1" is not read.</source>
+        <translation>El ajuste "%1" no se lee.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: the group would contain itself through its members.</source>
+        <translation>%1: el grupo se contendría a sí mismo a través de sus miembros.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Cap Code</source>
+        <translation>Código CAP</translation>
+    </message>
+    <message>
+        <source>Local ID</source>
+        <translation>ID local</translation>
+    </message>
+    <message>
+        <source>Receiver Type</source>
+        <translation>Tipo de receptor</translation>
+    </message>
+    <message>
+        <source>Rotary</source>
+        <translation>Rotativo</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Miembros</translation>
+    </message>
+    <message>
+        <source>Beeper</source>
+        <translation>Avisador</translation>
+    </message>
+    <message>
+        <source>Numeric</source>
+        <translation>Numérico</translation>
+    </message>
+    <message>
+        <source>Alpha Numeric</source>
+        <translation>Alfanumérico</translation>
+    </message>
+    <message>
+        <source>Coaster</source>
+        <translation>Posavasos</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>Voz</translation>
+    </message>
+    <message>
+        <source>Group Tone</source>
+        <translation>Tono de grupo</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>El archivo está vacío.</translation>
+    </message>
+    <message>
+        <source>The file is not a database dump: %1 at offset %2.</source>
+        <translation>El archivo no es un volcado de base de datos: %1 en la posición %2.</translation>
+    </message>
+    <message>
+        <source>The column "%1" is not read.</source>
+        <translation>La columna "%1" no se lee.</translation>
+    </message>
+    <message>
+        <source>The header names the column "%1" twice.</source>
+        <translation>La cabecera nombra dos veces la columna "%1".</translation>
+    </message>
+    <message>
+        <source>The first line must name the columns, one of them "%1" (or "%2"); it names none that this program reads as that.</source>
+        <translation>La primera línea debe nombrar las columnas, una de ellas "%1" (o "%2"); no nombra ninguna que este programa lea así.</translation>
+    </message>
+    <message>
+        <source>The header names columns of pagers and of groups; import them from two files.</source>
+        <translation>La cabecera nombra columnas de buscas y de grupos; impórtelos desde dos archivos.</translation>
+    </message>
+    <message>
+        <source>The header names neither "%1" nor "%2" (pagers) nor "%3" nor "%4" (groups).</source>
+        <translation>La cabecera no nombra "%1" ni "%2" (buscas) ni "%3" ni "%4" (grupos).</translation>
+    </message>
+    <message>
+        <source>The row has more cells than the header has columns.</source>
+        <translation>La fila tiene más celdas que columnas la cabecera.</translation>
+    </message>
+    <message>
+        <source>Local ID %1 is on line %2 already.</source>
+        <translation>El ID local %1 ya está en la línea %2.</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is not one of %3.</source>
+        <translation>%1: "%2" no es ninguno de %3.</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is neither Y nor N.</source>
+        <translation>%1: "%2" no es ni Y ni N.</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is not a local ID.</source>
+        <translation>%1: "%2" no es un ID local.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is listed twice.</source>
+        <translation>%1: %2 figura dos veces.</translation>
+    </message>
+    <message>
+        <source>%1: a group cannot be a member of itself.</source>
+        <translation>%1: un grupo no puede ser miembro de sí mismo.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>No se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB; no import file is that large.</source>
+        <translation>%1 ocupa más de %2 MB; ningún archivo de importación es tan grande.</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>nuevo</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>cambiado</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>sin cambios</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>eliminado</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>rechazado</translation>
+    </message>
+    <message>
+        <source>line %1: </source>
+        <translation>línea %1: </translation>
+    </message>
+</context>
+<context>
+    <name>ImportTable</name>
+    <message>
+        <source>The file is not valid UTF-16 text.</source>
+        <translation>El archivo no es texto UTF-16 válido.</translation>
+    </message>
+    <message>
+        <source>The file holds binary data (a NUL byte at offset %1), not text.</source>
+        <translation>El archivo contiene datos binarios (un byte NUL en la posición %1), no texto.</translation>
+    </message>
+    <message>
+        <source>The file says it is UTF-8 but is not valid UTF-8.</source>
+        <translation>El archivo dice ser UTF-8, pero no es UTF-8 válido.</translation>
+    </message>
+    <message>
+        <source>The file holds more than %1 rows; a database holds at most 1000 pagers and 20 groups.</source>
+        <translation>El archivo contiene más de %1 filas; una base de datos guarda como máximo 1000 buscas y 20 grupos.</translation>
     </message>
 </context>
 <context>
@@ -1372,10 +1612,6 @@ Add some now?</source>
         <source>&amp;Cancel</source>
         <translation>&amp;Cancelar</translation>
     </message>
-    <message>
-        <source>Maximum group members allowed is %1</source>
-        <translation>El número máximo de miembros de un grupo es %1</translation>
-    </message>
 </context>
 <context>
     <name>PageHistory</name>
@@ -1532,14 +1768,6 @@ Add some now?</source>
     <message>
         <source>Receiver Type</source>
         <translation>Tipo de receptor</translation>
-    </message>
-    <message>
-        <source>Maximum pagers allowed is %1</source>
-        <translation>El número máximo de buscas es %1</translation>
-    </message>
-    <message>
-        <source>Please enter a valid Cap Code</source>
-        <translation>Introduzca un código CAP válido</translation>
     </message>
     <message>
         <source>Changing from a pocsag to voice type will cause the pager
@@ -1793,23 +2021,6 @@ La lista muestra uno de cada uno; renumérelo o elimínelo para llegar al otro.<
     </message>
 </context>
 <context>
-    <name>RecordEditing</name>
-    <message>
-        <source>Please enter a valid name</source>
-        <translation>Introduzca un nombre válido</translation>
-    </message>
-    <message>
-        <source>Please enter a valid Local ID</source>
-        <translation>Introduzca un ID local válido</translation>
-    </message>
-    <message>
-        <source>LocalID is already in use!
-Please choose another number</source>
-        <translation>¡El ID local ya está en uso!
-Elija otro número</translation>
-    </message>
-</context>
-<context>
     <name>RecordListEditor</name>
     <message>
         <source>&amp;Test</source>
@@ -1830,6 +2041,53 @@ Elija otro número</translation>
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>RecordRules</name>
+    <message>
+        <source>Please enter no more than %1 characters.</source>
+        <translation>Introduzca %1 caracteres como máximo.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid name</source>
+        <translation>Introduzca un nombre válido</translation>
+    </message>
+    <message>
+        <source>Please enter a valid Local ID</source>
+        <translation>Introduzca un ID local válido</translation>
+    </message>
+    <message>
+        <source>Please enter a valid Cap Code</source>
+        <translation>Introduzca un código CAP válido</translation>
+    </message>
+    <message>
+        <source>LocalID is already in use!
+Please choose another number</source>
+        <translation>¡El ID local ya está en uso!
+Elija otro número</translation>
+    </message>
+    <message>
+        <source>Maximum pagers allowed is %1</source>
+        <translation>El número máximo de buscas es %1</translation>
+    </message>
+    <message>
+        <source>Maximum groups allowed is %1</source>
+        <translation>El número máximo de grupos es %1</translation>
+    </message>
+    <message>
+        <source>Maximum group members allowed is %1</source>
+        <translation>El número máximo de miembros de un grupo es %1</translation>
+    </message>
+    <message>
+        <source>You have not assigned any members to this Group
+Please add at least one member</source>
+        <translation>No ha asignado ningún miembro a este grupo
+Añada al menos un miembro</translation>
+    </message>
+    <message>
+        <source>Voice pagers cannot be assigned to groups.</source>
+        <translation>Los buscas de voz no se pueden asignar a grupos.</translation>
     </message>
 </context>
 <context>
