@@ -504,7 +504,11 @@ void DumpImport::planRecords(const QJsonObject& dump)
             entry.json = json;
             ImportRow row;
             row.item = entry.item;
-            if (index < 0 || index >= count || !list.at(position).isObject()) {
+            if (!list.at(position).isObject()) {
+                row.item = QStringLiteral("%1 %2").arg(QLatin1String(section)).arg(position + 1);
+                row.problems
+                    << tr("%1 is not an entry of this list.").arg(jsonText(list.at(position)));
+            } else if (index < 0 || index >= count) {
                 row.item = QStringLiteral("%1 %2").arg(QLatin1String(section)).arg(position + 1);
                 row.problems << tr("%1: %2 is not a value this field can hold.")
                                     .arg(QLatin1String(numberKey),
