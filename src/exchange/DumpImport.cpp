@@ -175,7 +175,7 @@ void DumpImport::planNames(const QJsonObject& dump)
         }
         ImportRow row;
         row.item = tr("Name %1").arg(key);
-        row.name = after ? table.value(key) : target_.names().value(key);
+        row.name = ImportPlan::elided(after ? table.value(key) : target_.names().value(key));
         row.action = !before ? ImportRow::Action::New
                      : after ? ImportRow::Action::Changed
                              : ImportRow::Action::Removed;
