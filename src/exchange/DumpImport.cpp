@@ -175,7 +175,7 @@ void DumpImport::planNames(const QJsonObject& dump)
         }
         ImportRow row;
         row.item = tr("Name %1").arg(key);
-        row.name = after ? table.value(key) : target_.names().value(key);
+        row.name = ImportPlan::elided(after ? table.value(key) : target_.names().value(key));
         row.action = !before ? ImportRow::Action::New
                      : after ? ImportRow::Action::Changed
                              : ImportRow::Action::Removed;
@@ -504,7 +504,11 @@ void DumpImport::planRecords(const QJsonObject& dump)
             entry.json = json;
             ImportRow row;
             row.item = entry.item;
-            if (index < 0 || index >= count || !list.at(position).isObject()) {
+            if (!list.at(position).isObject()) {
+                row.item = QStringLiteral("%1 %2").arg(QLatin1String(section)).arg(position + 1);
+                row.problems
+                    << tr("%1 is not an entry of this list.").arg(jsonText(list.at(position)));
+            } else if (index < 0 || index >= count) {
                 row.item = QStringLiteral("%1 %2").arg(QLatin1String(section)).arg(position + 1);
                 row.problems << tr("%1: %2 is not a value this field can hold.")
                                     .arg(QLatin1String(numberKey),

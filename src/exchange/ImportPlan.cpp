@@ -290,7 +290,7 @@ ImportRow ImportPlanner::startRow(const ImportTable::Row& row, const QString& ki
     ImportRow out;
     out.line = row.line;
     for (const Column column : columnOrder_)
-        out.cells << cell(row, column);
+        out.cells << ImportPlan::elided(cell(row, column));
     out.item = kind;
     if (row.cells.size() > headerWidth_) {
         const QStringList extra = row.cells.mid(headerWidth_);
@@ -304,7 +304,7 @@ ImportRow ImportPlanner::startRow(const ImportTable::Row& row, const QString& ki
 std::optional<QString> ImportPlanner::checkName(const ImportTable::Row& row, ImportRow& out) const
 {
     const QString name = RecordRules::trimmedRight(cell(row, Column::Name));
-    out.name = name;
+    out.name = ImportPlan::elided(name);
     if (name.isEmpty()) {
         out.problems << RecordRules::nameMessage();
         return std::nullopt;
@@ -709,6 +709,12 @@ void ImportPlan::apply(Database& database) const
     database.image().setBytes(result_->image().bytes());
     database.names() = result_->names();
     database.markModified();
+}
+
+QString ImportPlan::elided(const QString& text)
+{
+    constexpr qsizetype Longest = 100;
+    return text.size() <= Longest ? text : text.left(Longest) + QStringLiteral("…");
 }
 
 QString ImportPlan::actionText(ImportRow::Action action)

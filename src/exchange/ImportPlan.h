@@ -86,6 +86,8 @@ public:
     void apply(Database& database) const;
 
     static QString actionText(ImportRow::Action action);
+    // A text as a row shows it: a file may hold a cell of megabytes, which no preview needs whole.
+    static QString elided(const QString& text);
     // A row as one line: "line 4: Pager 12 "Bar": changed: Cap Code: 1234 → 1240".
     static QString describe(const ImportRow& row);
 

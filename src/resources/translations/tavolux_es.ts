@@ -1092,6 +1092,10 @@ Vuelva a escribir la contraseña y confírmela</translation>
         <source>line %1: </source>
         <translation>línea %1: </translation>
     </message>
+    <message>
+        <source>%1 is not an entry of this list.</source>
+        <translation>%1 no es una entrada de esta lista.</translation>
+    </message>
 </context>
 <context>
     <name>ImportTable</name>
