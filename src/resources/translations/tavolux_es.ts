@@ -1070,11 +1070,11 @@ Vuelva a escribir la contraseña y confírmela</translation>
     </message>
     <message>
         <source>new</source>
-        <translation>nuevo</translation>
+        <translation>nueva</translation>
     </message>
     <message>
         <source>changed</source>
-        <translation>cambiado</translation>
+        <translation>cambiada</translation>
     </message>
     <message>
         <source>unchanged</source>
@@ -1082,11 +1082,11 @@ Vuelva a escribir la contraseña y confírmela</translation>
     </message>
     <message>
         <source>removed</source>
-        <translation>eliminado</translation>
+        <translation>eliminada</translation>
     </message>
     <message>
         <source>refused</source>
-        <translation>rechazado</translation>
+        <translation>rechazada</translation>
     </message>
     <message>
         <source>line %1: </source>
