@@ -27,6 +27,7 @@ enum CommandId : int {
     LogoutCommand = 32795,
     GatewaySettingsCommand = 32796,
     ViewPageHistoryCommand = 32797,
+    CompareBeforeDownloadCommand = 32798,
     NewCommand = 57600,
     OpenCommand = 57601,
     SaveCommand = 57603,

@@ -7,6 +7,7 @@
 #include "BlockTransfer.h"
 #include "CommonMessagesDialog.h"
 #include "Database.h"
+#include "DownloadCompareDialog.h"
 #include "FunctionKeysDialog.h"
 #include "GatewayCredentialDialog.h"
 #include "GatewaySettingsWindow.h"
@@ -89,6 +90,14 @@ const QList<WindowToCheck>& windowsToCheck()
          [](MainWindow& main, Surroundings&) {
              return std::make_unique<GatewayCredentialDialog>(GatewayCredentialDialog::Kind::Login,
                                                               QStringList(), &main);
+         }},
+        {"compare before download",
+         [](MainWindow& main, Surroundings& s) {
+             Database unit;
+             unit.image().settings().setValue(UnitSettings::answerRings, 5);
+             return std::make_unique<DownloadCompareDialog>(
+                 ImageDiff::compare(unit, s.database, {}), QStringLiteral("/tmp/site.dat.unit"),
+                 QString(), &main);
          }},
         // Its other pages: SettingsSheetTest goes through them one by one.
         {"settings",
