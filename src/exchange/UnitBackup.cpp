@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,7 +18,8 @@ QString UnitBackup::write(const QString& databasePath, const ConfigurationImage&
 {
     if (databasePath.isEmpty()) {
         if (error)
-            *error = QStringLiteral("the database has no file to keep it beside");
+            *error = QCoreApplication::translate("UnitBackup",
+                                                 "the database has no file to keep it beside");
         return {};
     }
     // Through a database of its own, so that the file gets the version byte and a checksum that

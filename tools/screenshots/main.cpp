@@ -404,7 +404,7 @@ int main(int argc, char* argv[])
     ConfigurationImage unitImage = image;
     unitImage.pager(0).setCapcode(unitImage.pager(0).capcode() + 6);
     unitImage.group(0).setMember(1, ConfigurationImage::NoLocalId);
-    unitImage.alarm(0).setMessage(QStringLiteral("Freezer door open"));
+    unitImage.alarm(0).setMessage(QStringLiteral("Cold room door"));
     unitImage.settings().setValue(UnitSettings::answerRings, 4);
     const QString backup = QStringLiteral("/srv/venue/tavoluxDB.dat.unit-20261212-141502.dat");
     DownloadCompareDialog compare(

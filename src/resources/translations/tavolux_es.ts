@@ -2247,6 +2247,13 @@ Deténgala para iniciar la consola.</translation>
     </message>
 </context>
 <context>
+    <name>UnitBackup</name>
+    <message>
+        <source>the database has no file to keep it beside</source>
+        <translation>la base de datos no tiene ningún archivo junto al que guardarla</translation>
+    </message>
+</context>
+<context>
     <name>UnitSession</name>
     <message>
         <source>Communications port not open, check configuration.</source>
