@@ -28,6 +28,7 @@ enum CommandId : int {
     GatewaySettingsCommand = 32796,
     ViewPageHistoryCommand = 32797,
     ImportPagersCommand = 32798,
+    CompareBeforeDownloadCommand = 32799,
     NewCommand = 57600,
     OpenCommand = 57601,
     SaveCommand = 57603,

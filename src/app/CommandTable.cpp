@@ -23,6 +23,16 @@ const Command Commands[] = {
      AtALevel, nullptr, Enabled::Online},
     {DownloadCommand, QT_TRANSLATE_NOOP("MainWindow", "&Download To Tavolux"), Menu::File, 3,
      AtALevel, nullptr, Enabled::Online},
+    {CompareBeforeDownloadCommand,
+     QT_TRANSLATE_NOOP("MainWindow", "Compare &Before Download"),
+     Menu::File,
+     3,
+     AtALevel,
+     nullptr,
+     Enabled::Always,
+     {},
+     &SettingsStore::CompareBeforeDownload,
+     true},
     {ConnectCommand, QT_TRANSLATE_NOOP("MainWindow", "&Connect To Tavolux"), Menu::File, 4,
      Everyone, nullptr, Enabled::Offline},
     {DisconnectCommand, QT_TRANSLATE_NOOP("MainWindow", "D&isconnect From Tavolux"), Menu::File, 4,
@@ -127,6 +137,18 @@ const Command* find(int id)
 std::span<const MenuTitle> menus()
 {
     return Menus;
+}
+
+bool isChecked(const Command& command)
+{
+    return command.checkedBy &&
+           SettingsStore::integer(*command.checkedBy, command.checkedByDefault ? 1 : 0) != 0;
+}
+
+void toggle(const Command& command)
+{
+    if (command.checkedBy)
+        SettingsStore::setInteger(*command.checkedBy, isChecked(command) ? 0 : 1);
 }
 
 } // namespace CommandTable

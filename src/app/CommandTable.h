@@ -2,6 +2,7 @@
 
 #include "AccessLevel.h"
 #include "CommandId.h"
+#include "SettingsStore.h"
 
 #include <span>
 
@@ -51,6 +52,10 @@ struct Command {
     const char* accelerator = nullptr;
     Enabled enabled = Enabled::Always;
     Picture picture = {};
+    // A checkable item: the "Settings" value (0 or 1) it turns off and on, and its state when
+    // the value was never set.
+    const SettingsStore::Key* checkedBy = nullptr;
+    bool checkedByDefault = false;
 
     bool allows(AccessLevel::Level level) const { return (levels & (1u << level)) != 0; }
 };
@@ -65,5 +70,8 @@ std::span<const Command> commands();
 const Command* find(int id);
 // The menus in the order of the menu bar; the items of Menu::Bar follow them.
 std::span<const MenuTitle> menus();
+// A checkable command's state as the settings hold it, and its change.
+bool isChecked(const Command& command);
+void toggle(const Command& command);
 
 } // namespace CommandTable

@@ -274,6 +274,10 @@ void MainWindow::ApplyAccessLevel()
             text += u'\t' + tr(command.accelerator);
         auto* action = new QAction(text, where);
         action->setData(command.id);
+        if (command.checkedBy) {
+            action->setCheckable(true);
+            action->setChecked(CommandTable::isChecked(command));
+        }
         connect(action, &QAction::triggered, this, [this, id = command.id] { runCommand(id); });
         where->addAction(action);
     };
@@ -312,6 +316,8 @@ void MainWindow::greyMenu(QMenu* menu)
         const CommandTable::Command* command = CommandTable::find(action->data().toInt());
         if (!command)
             continue;
+        if (command->checkedBy)
+            action->setChecked(CommandTable::isChecked(*command));
         switch (command->enabled) {
         case CommandTable::Enabled::Always:
             break;
@@ -361,6 +367,9 @@ void MainWindow::runCommand(int id)
         break;
     case DownloadCommand:
         session_->DownloadCommand();
+        break;
+    case CompareBeforeDownloadCommand:
+        CommandTable::toggle(*CommandTable::find(id));
         break;
     case ConnectCommand:
         session_->ConnectCommand();

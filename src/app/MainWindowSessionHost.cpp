@@ -1,17 +1,25 @@
 #include "MainWindowSessionHost.h"
 
+#include "BlockTransfer.h"
+#include "CommandTable.h"
 #include "Database.h"
 #include "DatabaseCommands.h"
+#include "DownloadCompareDialog.h"
 #include "FirmwareUpdateWindow.h"
+#include "ImageDiff.h"
 #include "MessageBox.h"
+#include "ModalRunner.h"
 #include "PortSettingsWindow.h"
 #include "SerialPort.h"
 #include "SettingsStore.h"
 #include "TavoluxApp.h"
 #include "TransferWindow.h"
+#include "UnitBackup.h"
 #include "UnitSession.h"
 #include "UnitStatusWindow.h"
 #include "VoiceUpdateWindow.h"
+
+#include <QDateTime>
 
 MainWindowSessionHost::MainWindowSessionHost(QWidget& window, Database& database,
                                              DatabaseCommands& commands,
@@ -55,6 +63,30 @@ bool MainWindowSessionHost::runImageTransfer(uint8_t type)
     TransferWindow window(*session_->port(), database_.image(), type, &window_);
     window.setAnswerTimeout(session_->answerTimeoutMs());
     return window.exec() == QDialog::Accepted;
+}
+
+UnitSessionHost::DownloadCheck MainWindowSessionHost::checkBeforeDownload()
+{
+    if (!CommandTable::isChecked(*CommandTable::find(CompareBeforeDownloadCommand)))
+        return DownloadCheck::Send;
+    // The unit's configuration goes into a buffer of its own: the console's stays as it is.
+    ConfigurationImage unitImage;
+    {
+        TransferWindow window(*session_->port(), unitImage, BlockTransfer::ImageFromUnit, &window_);
+        window.setAnswerTimeout(session_->answerTimeoutMs());
+        window.keepUnitBytes();
+        if (window.exec() != QDialog::Accepted)
+            return DownloadCheck::LineFailed;
+    }
+    QString backupError;
+    const QString backupPath = UnitBackup::write(commands_.currentPath(), unitImage,
+                                                 QDateTime::currentDateTime(), &backupError);
+    // The unit keeps no names: the console's stand beside the local IDs.
+    const std::vector<ImageDifference> differences =
+        ImageDiff::compare(unitImage, database_.image(), nullptr, &database_.names(), {});
+    DownloadCompareDialog dialog(differences, backupPath, backupError, &window_);
+    return ModalRunner::run(dialog) == QDialog::Accepted ? DownloadCheck::Send
+                                                         : DownloadCheck::Cancel;
 }
 
 bool MainWindowSessionHost::runStatusWindow()

@@ -26,6 +26,9 @@ public:
     PortSettings savedPortSettings() override;
     void saveDatabase() override;
     bool runImageTransfer(uint8_t type) override;
+    // With "Compare Before Download" on: fetches the unit's configuration, keeps it beside the
+    // database and lets the user see what the download would change before it goes.
+    DownloadCheck checkBeforeDownload() override;
     bool runStatusWindow() override;
     void runFirmwareUpdate() override;
     void runVoicePromptUpdate() override;

@@ -48,3 +48,8 @@ int CommandDeclaration::showHelp() const
                ? Cli::Success
                : Cli::FileProblem;
 }
+
+int Command::usageErrorCode() const
+{
+    return Cli::UsageError;
+}

@@ -47,6 +47,8 @@ public:
     virtual std::optional<QString> check(const CommandLine& line) = 0;
     // Returns the exit code.
     virtual int run(const CommandLine& line) = 0;
+    // The exit code when the command line is wrong for this command.
+    virtual int usageErrorCode() const;
 
 private:
     CommandDeclaration declaration_;

@@ -3,6 +3,7 @@
 #include "BlockTransfer.h"
 #include "ExitCode.h"
 #include "UnitCommand.h"
+#include "commands/DiffCommand.h"
 #include "commands/DownloadCommand.h"
 #include "commands/DumpCommand.h"
 #include "commands/FirmwareCommand.h"
@@ -37,7 +38,7 @@ the console's saved ones; --port names another port: a bare name is below /dev/ 
 a name with a / is a path, relative ones from the current folder. A unit that leaves an answer
 unsaid for --timeout seconds (5 unless given), or a line that breaks, ends the command at once.
 
-dump, download, report and print only read DBFILE and its names file: they create and
+dump, diff, download, report and print only read DBFILE and its names file: they create and
 change no file, and a read-only DBFILE will do. An output (-o, --pdf, or stdout) that is one
 of the files a command reads is refused, whatever path or link names it. upload replaces
 DBFILE only when it is a regular file (or does not exist yet). firmware and voice read only
@@ -59,7 +60,8 @@ does not match its contents), 7 the report could not be printed (the printer can
 or the PDF file cannot be written, for whatever reason), 8 import refused rows of FILE
 (nothing is written then, unless --partial; a dump is written whole or not at all), 130 or 143 ended by SIGINT or
 SIGTERM (firmware, voice, download and upload say what the unit may be left with; serve
-ends with 0 once the page on the line is done).
+ends with 0 once the page on the line is done). diff has the codes of diff(1): 0 alike,
+1 different, 2 wrong usage (5 and 6 as above).
 While a console or serve runs for this user, page hands it the page instead of opening the
 port and ends as if it had sent the page itself (3 when that console is offline).
 Messages are the console's own and go to stderr; progress too, when stderr is a terminal.)";
@@ -74,6 +76,7 @@ CommandLine::CommandLine()
     commands_.push_back(std::make_unique<UploadCommand>());
     commands_.push_back(std::make_unique<StatusCommand>());
     commands_.push_back(std::make_unique<DumpCommand>());
+    commands_.push_back(std::make_unique<DiffCommand>());
     commands_.push_back(std::make_unique<FirmwareCommand>());
     commands_.push_back(std::make_unique<VoiceCommand>());
     commands_.push_back(std::make_unique<GatewayLoginCommand>());
@@ -185,6 +188,14 @@ std::optional<QString> CommandLine::checkCommon()
         timeoutGiven_ = true;
     }
     return std::nullopt;
+}
+
+int CommandLine::usageErrorCode() const
+{
+    // The parser goes on past an option it does not know, so the command is known even then.
+    if (const Command* command = find(parser_.positionalArguments().value(0)))
+        return command->usageErrorCode();
+    return Cli::UsageError;
 }
 
 QString CommandLine::port() const

@@ -24,6 +24,10 @@ public:
     // ReportingCommand) and read the command line with their own parser.
     ReportingCommand* reportingCommand(const QString& name) const;
 
+    // After check() refused the command line: the exit code of the command it names (diff
+    // keeps 1 for "the files differ"), else that of wrong usage.
+    int usageErrorCode() const;
+
     // The whole command line check() was given.
     const QStringList& commandLine() const { return commandLine_; }
     // report and print, in the order the help lists them.

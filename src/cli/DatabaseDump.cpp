@@ -6,9 +6,6 @@
 
 namespace {
 
-const char* const FunctionKeyNames[] = {"F1",     "F2",     "F3",     "F4",
-                                        "Del F1", "Del F2", "Del F3", "Del F4"};
-
 QJsonValue localIdOrNull(uint16_t id)
 {
     return id == ConfigurationImage::NoLocalId ? QJsonValue() : QJsonValue(id);
@@ -71,11 +68,11 @@ QJsonObject dumpDatabase(const Database& database, bool checksumMatched)
     QJsonArray functionKeys;
     for (int i = 0; i < ConfigurationImage::FunctionKeyCount; ++i) {
         const ConstFunctionKeyRecord key = image.functionKey(i);
-        functionKeys.append(
-            QJsonObject{{QStringLiteral("key"), QString::fromLatin1(FunctionKeyNames[i])},
-                        {QStringLiteral("target"), localIdOrNull(key.target())},
-                        {QStringLiteral("message"), key.message()},
-                        {QStringLiteral("tone"), key.tone()}});
+        functionKeys.append(QJsonObject{
+            {QStringLiteral("key"), QString::fromLatin1(ConfigurationImage::FunctionKeyNames[i])},
+            {QStringLiteral("target"), localIdOrNull(key.target())},
+            {QStringLiteral("message"), key.message()},
+            {QStringLiteral("tone"), key.tone()}});
     }
     out.insert(QStringLiteral("functionKeys"), functionKeys);
 

@@ -23,7 +23,7 @@ static int runCommand(int argc, char* argv[])
     }
     Command* command = commandLine.check(QCoreApplication::arguments());
     if (!command)
-        return Cli::UsageError;
+        return commandLine.usageErrorCode();
     return command->run(commandLine);
 }
 

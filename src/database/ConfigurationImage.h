@@ -39,6 +39,9 @@ public:
     static constexpr int GroupCount = 20;
     static constexpr int CommonMessageCount = 10;
     static constexpr int FunctionKeyCount = 8; // F1-F4, then Del F1-Del F4
+    // The keys' names as the unit's keyboard labels them, in table order.
+    static constexpr std::array<const char*, FunctionKeyCount> FunctionKeyNames{
+        "F1", "F2", "F3", "F4", "Del F1", "Del F2", "Del F3", "Del F4"};
     static constexpr int AlarmCount = 4;
     static constexpr int ReminderCount = 10;
 

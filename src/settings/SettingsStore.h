@@ -25,6 +25,9 @@ public:
     static constexpr Key SaveFile{"Settings", "SaveFile"};
     static constexpr Key WndPos{"Settings", "WndPos"};
     static constexpr Key SendOnEnter{"Settings", "SendOnEnter"};
+    // 1 (the default): a download first uploads the unit's configuration, keeps it beside the
+    // database and shows what the download would change.
+    static constexpr Key CompareBeforeDownload{"Settings", "CompareBeforeDownload"};
     static constexpr Key ComPort{"Settings", "ComPort"};
     static constexpr Key BaudRate{"Settings", "BaudRate"};
     static constexpr Key DataBits{"Settings", "DataBits"};

@@ -51,7 +51,8 @@ void ImageTransfer::complete()
         std::copy(received.begin(), received.end(), bytes.begin());
         image_.setBytes(bytes);
         // An erased or foreign unit may hold values that no editor expects, as a file may.
-        image_.repairImage();
+        if (repair_)
+            image_.repairImage();
     }
     over_ = true;
     emit finished(true);

@@ -20,6 +20,9 @@ public:
     ~ImageTransfer() override;
 
     void setAnswerTimeout(int ms);
+    // An upload kept as a backup keeps the unit's bytes as they came, unrepaired, so that a
+    // download of it puts back exactly what the unit held.
+    void keepUnitBytes() { repair_ = false; }
     void start();
     // Gives up: finished(false) follows without a message to the user.
     void abort();
@@ -35,6 +38,7 @@ private:
 
     ConfigurationImage& image_;
     uint8_t type_;
+    bool repair_ = true;
     std::unique_ptr<BlockExchange> exchange_;
     bool over_ = false;
 };

@@ -42,6 +42,11 @@ void TransferWindow::setAnswerTimeout(int ms)
     transfer_->setAnswerTimeout(ms);
 }
 
+void TransferWindow::keepUnitBytes()
+{
+    transfer_->keepUnitBytes();
+}
+
 void TransferWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

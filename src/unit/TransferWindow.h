@@ -25,6 +25,7 @@ public:
     QPushButton* abortButton() const { return abort_; }
     // Before the window is shown.
     void setAnswerTimeout(int ms);
+    void keepUnitBytes();
 
 public slots:
     // Esc and Abort: give up; the window closes once the transfer has stopped.

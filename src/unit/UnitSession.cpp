@@ -424,7 +424,13 @@ void UnitSession::runImageTransfer(uint8_t type)
     bool completed = false;
     {
         PortInUse inUse(*this);
-        completed = host_.runImageTransfer(type);
+        UnitSessionHost::DownloadCheck check = UnitSessionHost::DownloadCheck::Send;
+        if (type == BlockTransfer::ImageToUnit)
+            check = host_.checkBeforeDownload();
+        if (check == UnitSessionHost::DownloadCheck::Cancel)
+            return;
+        if (check == UnitSessionHost::DownloadCheck::Send)
+            completed = host_.runImageTransfer(type);
     }
     if (!completed)
         GoOffline();

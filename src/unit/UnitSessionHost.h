@@ -28,6 +28,12 @@ public:
     // Moves the configuration image to the unit (type 2) or from it (type 3) and returns true
     // when the block was confirmed; only then has an upload replaced the image.
     virtual bool runImageTransfer(uint8_t type) = 0;
+    // After the save and before a download sends anything: whether it may. The console may
+    // first fetch the unit's configuration to show what the download would change. LineFailed:
+    // the unit fell silent or the line was lost meanwhile (the user has been told why), so the
+    // session goes offline.
+    enum class DownloadCheck { Send, Cancel, LineFailed };
+    virtual DownloadCheck checkBeforeDownload() { return DownloadCheck::Send; }
     // False when the unit fell silent or the line was lost (the user has been told why): the
     // session goes offline. An answer against the protocol is no reason to.
     virtual bool runStatusWindow() = 0;

@@ -7,6 +7,7 @@
 #include "BlockTransfer.h"
 #include "CommonMessagesDialog.h"
 #include "Database.h"
+#include "DownloadCompareDialog.h"
 #include "FunctionKeysDialog.h"
 #include "GatewayCredentialDialog.h"
 #include "GatewaySettingsWindow.h"
@@ -98,6 +99,14 @@ const QList<WindowToCheck>& windowsToCheck()
                  ImportPlan::fromBytes("Name,Cap Code,Local ID\nPatio,1030,30\nBroken,abc,31\n",
                                        s.database),
                  QStringLiteral("pagers.csv"), s.database, &main);
+         }},
+        {"compare before download",
+         [](MainWindow& main, Surroundings& s) {
+             Database unit;
+             unit.image().settings().setValue(UnitSettings::answerRings, 5);
+             return std::make_unique<DownloadCompareDialog>(
+                 ImageDiff::compare(unit, s.database, {}), QStringLiteral("/tmp/site.dat.unit"),
+                 QString(), &main);
          }},
         // Its other pages: SettingsSheetTest goes through them one by one.
         {"settings",

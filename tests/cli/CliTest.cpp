@@ -970,9 +970,8 @@ TEST_F(CliTest, ArgumentMessagesNameTheRealProblem)
         EXPECT_TRUE(run.err.contains(c.says)) << run.err.constData();
     }
 
-    for (const char* command :
-         {"page", "download", "upload", "status", "dump", "firmware", "voice", "serve", "report",
-          "print"}) {
+    for (const char* command : {"page", "download", "upload", "status", "dump", "diff", "firmware",
+                                "voice", "serve", "report", "print"}) {
         SCOPED_TRACE(command);
         const CliRun help = cli({QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, Success) << help.err.constData();
@@ -981,4 +980,102 @@ TEST_F(CliTest, ArgumentMessagesNameTheRealProblem)
         // Only that command's lines.
         EXPECT_LT(help.out.count('\n'), 14) << help.out.constData();
     }
+}
+
+// diff as a script uses it: lines or JSON, the exit codes of diff(1), and nothing written.
+TEST_F(CliTest, DiffListsWhatDiffersAndOnlyReads)
+{
+    const auto site = [](Database& database) {
+        SiteBuilder(database)
+            .pager(12, 1234, "Bar 4", PagerRecord::AlphaNumeric)
+            .group(300, "Floor", {12});
+    };
+    Database before;
+    site(before);
+    Database after;
+    site(after);
+    after.image().pager(*after.image().findPager(12)).setCapcode(1240);
+    after.names().setName(300, QStringLiteral("Upstairs"));
+    after.image().group(*after.image().findGroup(300)).setMember(0, ConfigurationImage::NoLocalId);
+    after.image().settings().setValue(UnitSettings::answerRings, 3);
+    // A folder of their own: the settings folder beside them is no concern of diff's.
+    const QString folder = file("files");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString a = folder + QStringLiteral("/a.dat");
+    const QString b = folder + QStringLiteral("/b.dat");
+    for (const auto& [path, database] : {std::pair{a, &before}, std::pair{b, &after}}) {
+        ASSERT_TRUE(database->writeDatabaseFile(path));
+        ASSERT_TRUE(database->writeNamesFile(path));
+    }
+    QByteArray damaged = readAll(a);
+    damaged[1 + 300] = static_cast<char>(damaged[1 + 300] ^ 0x10);
+    const QString damagedFile = folder + QStringLiteral("/damaged.dat");
+    writeAll(damagedFile, damaged);
+    const QStringList filesBefore = folderState(folder);
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out;  // exactly, unless null
+        const char* err; // contained
+    };
+    const QList<Case> cases{
+        {{"diff", a, a}, Success, "", ""},
+        {{"diff", a, b},
+         1,
+         "pager 12 \"Bar 4\": cap code 1234 -> 1240\n"
+         "group 300 \"Upstairs\": name \"Floor\" -> \"Upstairs\"\n"
+         "group 300 \"Upstairs\": member 12 removed\n"
+         "setting answerRings: 2 -> 3\n",
+         ""},
+        {{"diff", a, b, "--json"}, 1, {}, ""},
+        {{"diff", a, folder + "/missing.dat"}, FileProblem, "", "missing.dat does not exist"},
+        {{"diff", damagedFile, b}, DamagedDatabase, "", "checksum"},
+        {{"diff", a}, 2, "", "two database files"},
+        {{"diff", a, b, a}, 2, "", "two database files"},
+        {{"diff", a, ""}, 2, "", "is empty"},
+        {{"diff", a, b, "--port", "ttyS0"}, 2, "", "--port is not an option of diff"},
+        {{"diff", a, b, "--bogus"}, 2, "", "bogus"},
+        {{"dump", a, "--json"}, UsageError, "", "--json is not an option of dump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CliRun run = cli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
+        if (!c.out.isNull()) {
+            EXPECT_EQ(run.out, c.out);
+        }
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.constData();
+        EXPECT_EQ(folderState(folder), filesBefore);
+    }
+
+    const CliRun json = cli({QStringLiteral("diff"), a, b, QStringLiteral("--json")});
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.constData();
+    const QJsonArray differences = document.object().value(QStringLiteral("differences")).toArray();
+    ASSERT_EQ(differences.size(), 4);
+    const QJsonObject first = differences[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("section")).toString(), QStringLiteral("pagers"));
+    EXPECT_EQ(first.value(QStringLiteral("field")).toString(), QStringLiteral("capcode"));
+    EXPECT_EQ(first.value(QStringLiteral("before")).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(first.value(QStringLiteral("after")).toString(), QStringLiteral("1240"));
+    const CliRun alike = cli({QStringLiteral("diff"), a, a, QStringLiteral("--json")});
+    EXPECT_EQ(alike.exitCode, Success);
+    EXPECT_TRUE(QJsonDocument::fromJson(alike.out)
+                    .object()
+                    .value(QStringLiteral("differences"))
+                    .toArray()
+                    .isEmpty());
+
+    // A result that cannot reach stdout is no answer.
+    const CliRun full = runCli({QStringLiteral("diff"), a, b},
+                               {.configFolder = dir_.filePath(QStringLiteral("config")),
+                                .shellStage = QStringLiteral("exec \"$0\" \"$@\" > /dev/full")});
+    EXPECT_EQ(full.exitCode, FileProblem) << full.err.constData();
+    const CliRun ownInput = runCli({QStringLiteral("diff"), a, b},
+                                   {.configFolder = dir_.filePath(QStringLiteral("config")),
+                                    .shellStage = QStringLiteral("exec \"$0\" \"$@\" >> ") + b});
+    EXPECT_EQ(ownInput.exitCode, 2) << ownInput.err.constData();
+    EXPECT_EQ(folderState(folder), filesBefore);
 }

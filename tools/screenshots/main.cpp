@@ -8,6 +8,7 @@
 #include "CommonMessagesDialog.h"
 #include "Credentials.h"
 #include "Database.h"
+#include "DownloadCompareDialog.h"
 #include "ExportDialog.h"
 #include "FileDialog.h"
 #include "FirmwareUpdateWindow.h"
@@ -427,6 +428,20 @@ int main(int argc, char* argv[])
     grabDialog(ports, "port-settings");
     LoginDialog login(&window);
     grabDialog(login, "login");
+    // Before a download: the unit still has an older configuration, and then the same one.
+    ConfigurationImage unitImage = image;
+    unitImage.pager(0).setCapcode(unitImage.pager(0).capcode() + 6);
+    unitImage.group(0).setMember(1, ConfigurationImage::NoLocalId);
+    unitImage.alarm(0).setMessage(QStringLiteral("Cold room door"));
+    unitImage.settings().setValue(UnitSettings::answerRings, 4);
+    const QString backup = QStringLiteral("/srv/venue/tavoluxDB.dat.unit-20261212-141502.dat");
+    DownloadCompareDialog compare(
+        ImageDiff::compare(unitImage, image, nullptr, &database.names(), {}), backup, {}, &window);
+    grabDialog(compare, "download-compare");
+    DownloadCompareDialog alike(ImageDiff::compare(image, image, nullptr, nullptr, {}), {},
+                                QStringLiteral("the database has no file to keep it beside"),
+                                &window);
+    grabDialog(alike, "download-compare-alike");
     // The gateway open to the network: a login for SNPP, no token yet for HTTP, so the warning
     // shows; then a new login and a new token as they are asked for and shown.
     GatewaySettings gateway;

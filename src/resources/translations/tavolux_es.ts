@@ -233,6 +233,37 @@ La consola se ha iniciado con el contenido predeterminado. El archivo se deja co
     </message>
 </context>
 <context>
+    <name>DownloadCompareDialog</name>
+    <message>
+        <source>Compare Before Download</source>
+        <translation>Comparar antes de enviar</translation>
+    </message>
+    <message>
+        <source>The unit already holds this configuration: nothing differs.</source>
+        <translation>La unidad ya tiene esta configuración: no hay ninguna diferencia.</translation>
+    </message>
+    <message>
+        <source>Differences between the unit and this database (unit -&gt; database): %1</source>
+        <translation>Diferencias entre la unidad y esta base de datos (unidad -&gt; base de datos): %1</translation>
+    </message>
+    <message>
+        <source>The unit's configuration could not be kept: %1</source>
+        <translation>No se pudo guardar la configuración de la unidad: %1</translation>
+    </message>
+    <message>
+        <source>The unit's configuration was kept in %1</source>
+        <translation>La configuración de la unidad se guardó en %1</translation>
+    </message>
+    <message>
+        <source>&amp;Download</source>
+        <translation>&amp;Enviar</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>ExportDialog</name>
     <message>
         <source>Export &amp;all columns</source>
@@ -863,6 +894,133 @@ Vuelva a escribir la contraseña y confírmela</translation>
     </message>
 </context>
 <context>
+    <name>ImageDiff</name>
+    <message>
+        <source>cap code</source>
+        <translation>código CAP</translation>
+    </message>
+    <message>
+        <source>receiver type</source>
+        <translation>tipo de receptor</translation>
+    </message>
+    <message>
+        <source>cap word bits 24-31</source>
+        <translation>bits 24-31 de la palabra CAP</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nombre</translation>
+    </message>
+    <message>
+        <source>rotary</source>
+        <translation>rotativo</translation>
+    </message>
+    <message>
+        <source>group flags</source>
+        <translation>indicadores del grupo</translation>
+    </message>
+    <message>
+        <source>member order</source>
+        <translation>orden de los miembros</translation>
+    </message>
+    <message>
+        <source>input type</source>
+        <translation>tipo de entrada</translation>
+    </message>
+    <message>
+        <source>delay</source>
+        <translation>retardo</translation>
+    </message>
+    <message>
+        <source>1st pager</source>
+        <translation>1.er busca</translation>
+    </message>
+    <message>
+        <source>2nd pager</source>
+        <translation>2.º busca</translation>
+    </message>
+    <message>
+        <source>escalation</source>
+        <translation>escalado</translation>
+    </message>
+    <message>
+        <source>tone</source>
+        <translation>tono</translation>
+    </message>
+    <message>
+        <source>send reset</source>
+        <translation>enviar reinicio</translation>
+    </message>
+    <message>
+        <source>alarm flags</source>
+        <translation>indicadores de la alarma</translation>
+    </message>
+    <message>
+        <source>message</source>
+        <translation>mensaje</translation>
+    </message>
+    <message>
+        <source>target</source>
+        <translation>destino</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>hora</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>texto</translation>
+    </message>
+    <message>
+        <source>label %1</source>
+        <translation>etiqueta %1</translation>
+    </message>
+    <message>
+        <source>pager %1</source>
+        <translation>busca %1</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>grupo %1</translation>
+    </message>
+    <message>
+        <source>alarm input %1</source>
+        <translation>entrada de alarma %1</translation>
+    </message>
+    <message>
+        <source>reminder %1</source>
+        <translation>recordatorio %1</translation>
+    </message>
+    <message>
+        <source>common message %1</source>
+        <translation>mensaje común %1</translation>
+    </message>
+    <message>
+        <source>key %1</source>
+        <translation>tecla %1</translation>
+    </message>
+    <message>
+        <source>setting %1</source>
+        <translation>ajuste %1</translation>
+    </message>
+    <message>
+        <source>%1: member %2 added</source>
+        <translation>%1: miembro %2 añadido</translation>
+    </message>
+    <message>
+        <source>%1: member %2 removed</source>
+        <translation>%1: miembro %2 quitado</translation>
+    </message>
+    <message>
+        <source>%1 added: %2</source>
+        <translation>%1 añadido: %2</translation>
+    </message>
+    <message>
+        <source>%1 removed: %2</source>
+        <translation>%1 quitado: %2</translation>
+    </message>
+</context>
+<context>
     <name>ImportPlan</name>
     <message>
         <source>The key "%1" is not read.</source>
@@ -1098,25 +1256,6 @@ Vuelva a escribir la contraseña y confírmela</translation>
     </message>
 </context>
 <context>
-    <name>ImportTable</name>
-    <message>
-        <source>The file is not valid UTF-16 text.</source>
-        <translation>El archivo no es texto UTF-16 válido.</translation>
-    </message>
-    <message>
-        <source>The file holds binary data (a NUL byte at offset %1), not text.</source>
-        <translation>El archivo contiene datos binarios (un byte NUL en la posición %1), no texto.</translation>
-    </message>
-    <message>
-        <source>The file says it is UTF-8 but is not valid UTF-8.</source>
-        <translation>El archivo dice ser UTF-8, pero no es UTF-8 válido.</translation>
-    </message>
-    <message>
-        <source>The file holds more than %1 rows; a database holds at most 1000 pagers and 20 groups.</source>
-        <translation>El archivo contiene más de %1 filas; una base de datos guarda como máximo 1000 buscas y 20 grupos.</translation>
-    </message>
-</context>
-<context>
     <name>ImportPreviewDialog</name>
     <message>
         <source>&amp;Show only refused rows</source>
@@ -1194,6 +1333,25 @@ Vuelva a escribir la contraseña y confírmela</translation>
     <message>
         <source>Changes or problems</source>
         <translation>Cambios o problemas</translation>
+    </message>
+</context>
+<context>
+    <name>ImportTable</name>
+    <message>
+        <source>The file is not valid UTF-16 text.</source>
+        <translation>El archivo no es texto UTF-16 válido.</translation>
+    </message>
+    <message>
+        <source>The file holds binary data (a NUL byte at offset %1), not text.</source>
+        <translation>El archivo contiene datos binarios (un byte NUL en la posición %1), no texto.</translation>
+    </message>
+    <message>
+        <source>The file says it is UTF-8 but is not valid UTF-8.</source>
+        <translation>El archivo dice ser UTF-8, pero no es UTF-8 válido.</translation>
+    </message>
+    <message>
+        <source>The file holds more than %1 rows; a database holds at most 1000 pagers and 20 groups.</source>
+        <translation>El archivo contiene más de %1 filas; una base de datos guarda como máximo 1000 buscas y 20 grupos.</translation>
     </message>
 </context>
 <context>
@@ -1584,6 +1742,10 @@ Add some now?</source>
     <message>
         <source>Page &amp;History</source>
         <translation>&amp;Historial de mensajes</translation>
+    </message>
+    <message>
+        <source>Compare &amp;Before Download</source>
+        <translation>Comparar antes de en&amp;viar</translation>
     </message>
 </context>
 <context>
@@ -2428,6 +2590,13 @@ Deténgala para iniciar la consola.</translation>
     <message>
         <source>&amp;Voice Pager Type</source>
         <translation>Tipo de buscas de &amp;voz</translation>
+    </message>
+</context>
+<context>
+    <name>UnitBackup</name>
+    <message>
+        <source>the database has no file to keep it beside</source>
+        <translation>la base de datos no tiene ningún archivo junto al que guardarla</translation>
     </message>
 </context>
 <context>
