@@ -12,9 +12,6 @@ namespace {
 
 enum class FieldKind { Number, Flag, Text, LocalId };
 
-const char* const FunctionKeyNames[] = {"F1",     "F2",     "F3",     "F4",
-                                        "Del F1", "Del F2", "Del F3", "Del F4"};
-
 uint32_t widthMask(int size)
 {
     return size >= 4 ? 0xFFFFFFFFu : ((1u << (8 * size)) - 1);
@@ -494,7 +491,8 @@ void DumpImport::planRecords(const QJsonObject& dump)
                 index = -1;
                 if (number.isString()) {
                     for (int i = 0; i < count; ++i)
-                        if (number.toString() == QLatin1String(FunctionKeyNames[i]))
+                        if (number.toString() ==
+                            QLatin1String(ConfigurationImage::FunctionKeyNames[i]))
                             index = i;
                 } else if (const std::optional<uint32_t> n = wholeNumber(number, 0xFFFF)) {
                     index = static_cast<int>(*n) - firstNumber;
@@ -527,7 +525,8 @@ void DumpImport::planRecords(const QJsonObject& dump)
                      {}};
     });
     each("functionKeys", Image::FunctionKeyCount, "key", 0, [](int i) {
-        return Entry{tr("Key %1").arg(QLatin1String(FunctionKeyNames[std::clamp(i, 0, 7)])),
+        return Entry{tr("Key %1").arg(
+                         QLatin1String(ConfigurationImage::FunctionKeyNames[std::clamp(i, 0, 7)])),
                      Image::FunctionKeysOffset + FunctionKeyRecord::Size * i,
                      {{"target", FunctionKeyRecord::targetField, FieldKind::LocalId},
                       {"message", FunctionKeyRecord::messageField, FieldKind::Text},
