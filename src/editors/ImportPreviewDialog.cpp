@@ -105,7 +105,13 @@ ImportPreviewDialog::ImportPreviewDialog(ImportPlan plan, const QString& path, D
     resize(size);
 }
 
-ImportPreviewDialog::~ImportPreviewDialog() = default;
+ImportPreviewDialog::~ImportPreviewDialog()
+{
+    // The model reads the plan, which goes before the dialog's base does; hiding the table then
+    // would still ask the model for its headers.
+    table_->setModel(nullptr);
+    delete model_;
+}
 
 QString ImportPreviewDialog::title(ImportPlan::Kind kind)
 {

@@ -102,7 +102,7 @@ TEST_F(MainWindowImportTest, AFileThatCannotBeImportedIsToldAndOpensNoPreview)
     window->login(QString());
     const std::pair<const char*, QByteArray> files[] = {
         {"empty.csv", QByteArray()},
-        {"picture.csv", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)},
+        {"picture.csv", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
