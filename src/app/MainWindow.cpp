@@ -16,6 +16,7 @@
 #include "ReportWindow.h"
 #include "SettingsStore.h"
 #include "SortableList.h"
+#include "UnitReconnector.h"
 #include "UnitSession.h"
 #include "UnitText.h"
 #include "WindowPlacement.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(Database& database, QWidget* parent)
                        refreshOpenReports();
                    })
     , session_(&sessionHost_.session())
+    , reconnector_(new UnitReconnector(*session_, this))
 {
     setWindowTitle(tr("Tavolux"));
     setWindowIcon(picture("pagers", true));
@@ -98,6 +100,14 @@ MainWindow::MainWindow(Database& database, QWidget* parent)
     connect(commands_, &DatabaseCommands::databaseReplaced, this, &MainWindow::fillRecipientList);
     connect(commands_, &DatabaseCommands::databaseReplaced, this, &MainWindow::refreshOpenReports);
     connect(session_, &UnitSession::onlineChanged, this, &MainWindow::showLinkState);
+    connect(reconnector_, &UnitReconnector::waitingForPort, this, [this](const QString& port) {
+        showNotice(tr("The connection to the unit was lost. The console connects again when %1 "
+                      "is back.")
+                       .arg(port));
+    });
+    connect(reconnector_, &UnitReconnector::reconnected, this, [this](const QString& port) {
+        showNotice(tr("Connected to the unit again on %1.").arg(port));
+    });
     connect(session_, &UnitSession::pageProgress, this,
             [this](int percent) { progress_->setValue(std::min(percent, 100)); });
     connect(&tick_, &QTimer::timeout, this, [this] {
@@ -375,6 +385,7 @@ void MainWindow::runCommand(int id)
         session_->ConnectCommand();
         break;
     case DisconnectCommand:
+        reconnector_->stop();
         session_->DisconnectCommand();
         break;
     case ConnectionSettingsCommand:

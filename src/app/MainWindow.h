@@ -25,6 +25,7 @@ class QProgressBar;
 class PageHistoryWindow;
 class ReportWindow;
 class SortableList;
+class UnitReconnector;
 class UnitSession;
 
 // The console's window: the editor buttons, the recipient list, the message with its Common,
@@ -148,6 +149,8 @@ private:
     DatabaseCommands* commands_;
     MainWindowSessionHost sessionHost_;
     UnitSession* session_;
+    // Connects again when the unit's adapter comes back after its line was lost while online.
+    UnitReconnector* reconnector_;
     AccessLevel level_;
     QHash<int, PictureButton*> buttons_;
     // The accelerators' keys, which the message box must not take for itself.

@@ -66,7 +66,10 @@ UnitSession::UnitSession(UnitSessionHost& host, QObject* parent)
     : QObject(parent)
     , host_(host)
     , answerTimeoutMs_(BlockTransfer::AnswerTimeoutMs)
-{}
+{
+    idleLineCheck_.setInterval(IdleLineCheckMs);
+    connect(&idleLineCheck_, &QTimer::timeout, this, &UnitSession::checkIdleLine);
+}
 
 UnitSession::~UnitSession()
 {
@@ -160,20 +163,20 @@ bool UnitSession::Connect()
         port_->Reopen();
     if (!hasOpenPort()) {
         const PortSettings saved = host_.savedPortSettings();
-        host_.inform(saved.usable() ? tr("Communications port not open, check configuration.")
-                                    : unusableSettingText(saved));
+        tell(saved.usable() ? tr("Communications port not open, check configuration.")
+                            : unusableSettingText(saved));
         return false;
     }
     // Saved settings the device does not take are said once; the line runs with what it took.
     if (const QString refusal = port_->TakeRefusal();
         !refusal.isEmpty() && refusal != refusalSaid_) {
         refusalSaid_ = refusal;
-        host_.notice(refusal);
+        tell(refusal, true);
     }
     SerialPort& port = *port_;
     const LineSnapshot before = LineSnapshot::of(port);
     auto giveUp = [&](const QString& text) {
-        host_.inform(text);
+        tell(text);
         before.restore(port);
         return false;
     };
@@ -211,6 +214,27 @@ bool UnitSession::Connect()
                                              : BlockTransfer::noResponseText());
 }
 
+void UnitSession::tell(const QString& text, bool notice)
+{
+    if (toldInstead_)
+        toldInstead_->append(text);
+    else if (notice)
+        host_.notice(text);
+    else
+        host_.inform(text);
+}
+
+bool UnitSession::ConnectQuietly(QString* why)
+{
+    QStringList told;
+    toldInstead_ = &told;
+    const bool connected = Connect();
+    toldInstead_ = nullptr;
+    if (why)
+        *why = told.join(u' ');
+    return connected;
+}
+
 void UnitSession::ConnectCommand()
 {
     if (Connect())
@@ -242,8 +266,10 @@ bool UnitSession::Disconnect()
 void UnitSession::DisconnectCommand()
 {
     StopPageTransfer();
+    disconnectAsked_ = true;
     if (Disconnect())
         GoOffline();
+    disconnectAsked_ = false;
 }
 
 void UnitSession::StopPageTransfer()
@@ -261,11 +287,14 @@ void UnitSession::GoOnline()
 {
     online_ = true;
     pageBusy_ = false;
+    idleLineCheck_.start();
     emit onlineChanged(true);
 }
 
 void UnitSession::GoOffline()
 {
+    const bool lost = online_ && !disconnectAsked_ && port_ && port_->IsHungUp();
+    idleLineCheck_.stop();
     // The page worker owns the port while it runs, so it stops before the line is touched.
     StopPageTransfer();
     if (port_) {
@@ -281,6 +310,15 @@ void UnitSession::GoOffline()
     emit pageProgress(0);
     emit pageQueueChanged();
     emit onlineChanged(false);
+    if (lost)
+        emit lineLost();
+}
+
+void UnitSession::checkIdleLine()
+{
+    // A page or a window on the line hears of a broken line from its own reads.
+    if (online_ && !pageBusy_ && portUsers_ == 0 && port_ && port_->IsHungUp())
+        GoOffline();
 }
 
 QList<QByteArray> UnitSession::pageQueue() const

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ public:
     static constexpr int AnswerWaitMs = 1000;
     static constexpr int PagePauseMs = 300;
     static constexpr char RecordSeparator = 0x1E;
+    // How often an idle online line is looked at for a broken line.
+    static constexpr int IdleLineCheckMs = 1000;
 
     static QByteArray connectCommand();
     static QByteArray disconnectCommand();
@@ -82,6 +85,9 @@ public:
     };
 
     bool Connect();
+    // Connect without a word to the user: what Connect would have said is kept in why. For
+    // connecting again on its own after the line was lost.
+    bool ConnectQuietly(QString* why);
     void ConnectCommand();
     bool Disconnect();
     void DisconnectCommand();
@@ -115,6 +121,9 @@ public:
 
 signals:
     void onlineChanged(bool online);
+    // The line broke while the unit was online (its adapter pulled, the unit's link gone), on
+    // the user's errand or while the line stood idle; the session has gone offline.
+    void lineLost();
     // Progress of the page being sent, 0 to 100; 0 again when it is over.
     void pageProgress(int percent);
     void pageQueueChanged();
@@ -144,6 +153,10 @@ private:
     Answer waitForAnswer();
     void setOnlineLineSettings();
     void runImageTransfer(uint8_t type);
+    // Says what Connect has to say, to the user or to ConnectQuietly's caller; a notice stops
+    // nothing (UnitSessionHost::notice).
+    void tell(const QString& text, bool notice = false);
+    void checkIdleLine();
 
     UnitSessionHost& host_;
     std::unique_ptr<SerialPort> port_;
@@ -159,4 +172,10 @@ private:
     QString refusalSaid_;
     int answerTimeoutMs_;
     int pagePauseMs_ = PagePauseMs;
+    // Where Connect's words go while it connects quietly.
+    QStringList* toldInstead_ = nullptr;
+    // The user's own disconnect: a line found broken then is no loss to recover from.
+    bool disconnectAsked_ = false;
+    // While online: looks at an idle line for a far end that has gone, which no read tells.
+    QTimer idleLineCheck_;
 };

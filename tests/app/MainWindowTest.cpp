@@ -140,8 +140,7 @@ TEST_F(MainWindowTest, MenusAndButtonsFollowTheAccessLevel)
          {{QStringLiteral("&File"),
            {OpenCommand, 0, SaveCommand, SaveAsCommand, ImportPagersCommand, 0, LoginCommand,
             LogoutCommand, 0, UploadCommand, DownloadCommand, CompareBeforeDownloadCommand, 0,
-            ConnectCommand,
-            DisconnectCommand, ConnectionSettingsCommand, 0, ExitCommand}},
+            ConnectCommand, DisconnectCommand, ConnectionSettingsCommand, 0, ExitCommand}},
           {QStringLiteral("&Edit"),
            {PagersCommand, GroupsCommand, 0, ReminderMessagesCommand, CommonMessagesCommand,
             FunctionKeysCommand}},
@@ -774,6 +773,32 @@ TEST_F(MainWindowTest, APageTheUnitNeverConfirmsIsReportedAndTheWindowGoesOfflin
     EXPECT_EQ(window->messageBox()->toPlainText(), QStringLiteral("Table 4 ready"));
     ASSERT_EQ(window->recipientList()->selectedItems().size(), 1);
     EXPECT_EQ(SortableList::itemValue(window->recipientList()->selectedItems()[0]), 12);
+}
+
+TEST_F(MainWindowTest, APulledAdapterIsSaidAndTheWindowIsOnlineAgainWhenItIsBack)
+{
+    SimulatedUnit unit({QStringLiteral("--hangup-after"), QStringLiteral("3"),
+                        QStringLiteral("--fault-type"), QStringLiteral("4"),
+                        QStringLiteral("--replug-after"), QStringLiteral("400")});
+    ASSERT_TRUE(unit.started());
+    auto window = sendAPageTheUnitNeverConfirms(unit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->session().isOnline(); }, 5000));
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::shown()[0].text, QStringLiteral("The connection to the unit was lost."));
+    const QString port = window->session().port()->GetName();
+    EXPECT_EQ(window->statusPane(1)->text(),
+              QStringLiteral("  The connection to the unit was lost. The console connects again "
+                             "when %1 is back.")
+                  .arg(port));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->session().isOnline(); }, 10000));
+    EXPECT_EQ(window->statusPane(0)->text(), QStringLiteral("  Connected"));
+    EXPECT_EQ(window->statusPane(1)->text(),
+              QStringLiteral("  Connected to the unit again on %1.").arg(port));
+    EXPECT_EQ(MessageBox::shown().size(), 1);
+    // The page that failed is in the box again, to be sent once more.
+    QTest::mouseClick(window->button(MainWindow::SendButton), Qt::LeftButton);
+    ASSERT_TRUE(unit.waitForEvents(QStringLiteral("page"), 1));
 }
 
 TEST_F(MainWindowTest, AFailedPageLeavesATextTypedSinceAsItIs)

@@ -107,6 +107,36 @@ TEST_F(ServeTest, TakesPagesReconnectsWhenTheUnitComesBackAndEndsOnSigterm)
     EXPECT_TRUE(again.waitForEvents(QStringLiteral("disconnect"), 1));
 }
 
+TEST_F(ServeTest, APulledAdapterFailsThePageAtOnceAndIsConnectedAgainWhenPluggedBackIn)
+{
+    // The unit's adapter is pulled in the middle of a page and plugged in again 2.5 s later, when
+    // the service's pause between tries has grown to 2 s and more.
+    unit_ = std::make_unique<SimulatedUnit>(QStringList{
+        QStringLiteral("--hangup-after"), QStringLiteral("3"), QStringLiteral("--fault-type"),
+        QStringLiteral("4"), QStringLiteral("--replug-after"), QStringLiteral("2500")});
+    ASSERT_TRUE(unit_->started());
+    saveSettings(QStringLiteral("Settings/ComPort"), unit_->path());
+    const std::unique_ptr<ChildProcess> serve = startServe();
+    ASSERT_TRUE(waitForSaid(*serve, "connected to the unit"))
+        << serve->standardErrorSoFar().constData();
+
+    const CliRun lost = page(QStringLiteral("Table 4"));
+    EXPECT_EQ(lost.exitCode, NotConnected) << lost.err.constData();
+    EXPECT_TRUE(lost.err.contains("The connection to the unit was lost.")) << lost.err.constData();
+    ASSERT_TRUE(waitForSaid(*serve, "lost the unit")) << serve->standardErrorSoFar().constData();
+    // Seen coming back, not found at the end of a pause.
+    ASSERT_TRUE(waitForSaid(*serve, "is back; connecting"))
+        << serve->standardErrorSoFar().constData();
+    ASSERT_TRUE(waitForSaid(*serve, "connected to the unit", 2))
+        << serve->standardErrorSoFar().constData();
+
+    const CliRun again = page(QStringLiteral("Table 5"));
+    EXPECT_EQ(again.exitCode, Success) << again.err.constData();
+    EXPECT_EQ(unit_->events(QStringLiteral("page")).size(), 1);
+    serve->signal(SIGTERM);
+    EXPECT_EQ(serve->wait(20000), Success) << serve->standardError().constData();
+}
+
 TEST_F(ServeTest, ASecondServeIsRefusedAndSigintEndsTheFirst)
 {
     const std::unique_ptr<ChildProcess> serve = startServe();
@@ -147,7 +177,10 @@ TEST_F(ServeTest, BadArgumentsAreRefusedBeforeTheLineOrADiskIsTouched)
          UsageError,
          "--http takes"},
         {"two databases", {"serve", site, site}, UsageError, "one DBFILE at most"},
-        {"page's option", {"serve", "--to", "12", site}, UsageError, "--to is not an option of serve"},
+        {"page's option",
+         {"serve", "--to", "12", site},
+         UsageError,
+         "--to is not an option of serve"},
         {"serve's option elsewhere",
          {"status", "--listen", "4444"},
          UsageError,
@@ -228,20 +261,20 @@ TEST_F(ServeTest, SnppAndHttpClientsPageThroughIt)
     ASSERT_TRUE(waitForSaid(*serve, "connected to the unit"))
         << serve->standardErrorSoFar().constData();
 
-    const GatewayClients::Run snpp =
-        GatewayClients::snppPage(snppPort, {QStringLiteral("12"), QStringLiteral("7")},
-                                 QStringLiteral("Table 4 is ready"));
+    const GatewayClients::Run snpp = GatewayClients::snppPage(
+        snppPort, {QStringLiteral("12"), QStringLiteral("7")}, QStringLiteral("Table 4 is ready"));
     EXPECT_EQ(snpp.exitCode, 0) << snpp.err.constData();
-    const GatewayClients::Run http = GatewayClients::curl(
-        httpPort, QStringLiteral("/pages"),
-        QJsonObject{{QStringLiteral("to"), 40}, {QStringLiteral("text"), QStringLiteral("Kitchen")}});
+    const GatewayClients::Run http =
+        GatewayClients::curl(httpPort, QStringLiteral("/pages"),
+                             QJsonObject{{QStringLiteral("to"), 40},
+                                         {QStringLiteral("text"), QStringLiteral("Kitchen")}});
     EXPECT_TRUE(http.out.endsWith("\n200")) << http.out.constData();
     EXPECT_TRUE(http.out.contains("confirmed")) << http.out.constData();
     const GatewayClients::Run status = GatewayClients::curl(httpPort, QStringLiteral("/status"));
     EXPECT_TRUE(status.out.contains("\"connected\":true")) << status.out.constData();
     // Refused before anything is queued.
-    const GatewayClients::Run unknown = GatewayClients::snppPage(
-        snppPort, {QStringLiteral("13")}, QStringLiteral("nobody"));
+    const GatewayClients::Run unknown =
+        GatewayClients::snppPage(snppPort, {QStringLiteral("13")}, QStringLiteral("nobody"));
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_TRUE(unknown.err.contains("550")) << unknown.err.constData();
     const GatewayClients::Run tooLong = GatewayClients::curl(

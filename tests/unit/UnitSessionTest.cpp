@@ -2,9 +2,11 @@
 #include "../support/SimulatedUnit.h"
 #include "../support/SiteBuilder.h"
 #include "TestHost.h"
+#include "UnitReconnector.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -507,6 +509,100 @@ TEST_F(UnitSessionTest, AfterTheLineBrokeConnectOpensThePortAgain)
     session_.QueuePage(UnitSession::pageRecord(5, QStringLiteral("after the unit came back")), {});
     EXPECT_TRUE(unit_->waitForEvents(QStringLiteral("page"), 1));
     EXPECT_TRUE(host_.informed.isEmpty()) << host_.informed.join(u'|').toStdString();
+}
+
+// A USB adapter pulled in the middle of each errand on the line, or the unit's line closed
+// under the console while it stands idle, and then back: the errand ends at once with the loss
+// said, and the console connects again by itself once the port's name is back, with no message.
+TEST_F(UnitSessionTest, APulledAdapterEndsTheErrandAtOnceAndIsConnectedAgainWhenItIsBack)
+{
+    // An errand that waited out the answer time instead of seeing the broken line would show.
+    constexpr int TimeoutMs = 20000;
+    enum Errand { Page, Download, Upload, Status, Idle };
+    QTemporaryDir linkFolder;
+    const QString link = linkFolder.filePath(QStringLiteral("unit"));
+    for (const Errand errand : {Page, Download, Upload, Status, Idle}) {
+        SCOPED_TRACE(testing::Message() << "errand " << errand);
+        // Pulled: the unit hangs up in its first block, removes its link and makes a new line
+        // there a moment later. Idle: the unit is gone at once and another takes its link.
+        const QStringList pulled{QStringLiteral("--hangup-after"), QStringLiteral("5"),
+                                 QStringLiteral("--replug-after"), QStringLiteral("500")};
+        unit_.reset();
+        unit_ = std::make_unique<SimulatedUnit>(errand == Idle ? QStringList{} : pulled, link);
+        ASSERT_TRUE(unit_->started());
+        PortSettings saved = savedAt(9600);
+        saved.port = link;
+        host_.saved = saved;
+        host_.informed.clear();
+        session_.openPort(saved);
+        session_.setAnswerTimeout(TimeoutMs);
+        session_.ConnectCommand();
+        ASSERT_TRUE(session_.isOnline());
+        UnitReconnector reconnector(session_);
+        // Only the port's name coming back can bring the unit back within the test's wait.
+        reconnector.setRetryInterval(600000);
+        QSignalSpy waiting(&reconnector, &UnitReconnector::waitingForPort);
+        QSignalSpy reconnected(&reconnector, &UnitReconnector::reconnected);
+
+        QElapsedTimer clock;
+        clock.start();
+        switch (errand) {
+        case Page:
+            session_.QueuePage(UnitSession::pageRecord(5, QStringLiteral("lost on the way")), {});
+            EXPECT_TRUE(waitUntil([&] { return !session_.isOnline(); }, TimeoutMs));
+            break;
+        case Download:
+            session_.DownloadCommand();
+            break;
+        case Upload:
+            session_.UploadCommand();
+            break;
+        case Status:
+            session_.StatusCommand();
+            break;
+        case Idle:
+            unit_->kill();
+            EXPECT_TRUE(waitUntil([&] { return !session_.isOnline(); }, TimeoutMs));
+            break;
+        }
+        EXPECT_LT(clock.elapsed(), TimeoutMs / 4);
+        EXPECT_FALSE(session_.isOnline());
+        EXPECT_EQ(host_.informed,
+                  errand == Idle
+                      ? QStringList{}
+                      : QStringList{QStringLiteral("The connection to the unit was lost.")});
+        ASSERT_EQ(waiting.size(), 1);
+        EXPECT_EQ(waiting[0][0].toString(), session_.port()->GetName());
+        if (errand == Idle) {
+            unit_.reset();
+            unit_ = std::make_unique<SimulatedUnit>(QStringList{}, link);
+            ASSERT_TRUE(unit_->started());
+        }
+
+        ASSERT_TRUE(reconnected.wait(10000));
+        EXPECT_TRUE(session_.isOnline());
+        EXPECT_FALSE(reconnector.isWaiting());
+        EXPECT_EQ(host_.informed.size(), errand == Idle ? 0 : 1);
+        session_.setAnswerTimeout(2000);
+        session_.QueuePage(UnitSession::pageRecord(5, QStringLiteral("after the replug")), {});
+        EXPECT_TRUE(unit_->waitForEvents(QStringLiteral("page"), 1));
+        session_.DisconnectCommand();
+    }
+}
+
+// A line found broken while the user disconnects is no loss to recover from.
+TEST_F(UnitSessionTest, TheUsersOwnDisconnectIsNoLossToRecoverFrom)
+{
+    startOnline();
+    UnitReconnector reconnector(session_);
+    QSignalSpy waiting(&reconnector, &UnitReconnector::waitingForPort);
+    unit_->kill();
+    // The line is broken, but the user disconnects before the console has noticed.
+    session_.DisconnectCommand();
+    EXPECT_FALSE(session_.isOnline());
+    QTest::qWait(UnitSession::IdleLineCheckMs + 300);
+    EXPECT_TRUE(waiting.isEmpty());
+    EXPECT_FALSE(reconnector.isWaiting());
 }
 
 TEST_F(UnitSessionTest, RandomFaultsComeBackTheSameForTheSameSeed)

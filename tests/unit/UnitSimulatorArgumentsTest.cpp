@@ -19,6 +19,7 @@ TEST(UnitSimulatorArguments, ValuesItCannotUseAreRefusedBeforeTheLineIsMade)
         {{"--speed", "fast"}, "--speed takes a whole number from 1"},
         {{"--silent-after", "-1"}, "--silent-after takes a whole number from 0"},
         {{"--hangup-after", "99999999999"}, "--hangup-after takes a whole number from 0"},
+        {{"--replug-after", "600001"}, "--replug-after takes a whole number from 0 to 600000"},
         {{"--power-on-after", "soon"}, "--power-on-after takes a whole number from 0"},
         {{"--fault-type", "0"}, "--fault-type takes a whole number from 1 to 255"},
         {{"--loader-garbage", "0"}, "--loader-garbage takes a whole number from 1"},

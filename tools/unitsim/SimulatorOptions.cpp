@@ -239,8 +239,15 @@ QList<OptionRow> optionTable()
                &Options::silentAfter, 0, INT_MAX),
         flag("garbage", "Send bytes the protocol does not know before its answers.",
              &Options::garbage),
-        number("hangup-after", "Hang up the line after N data bytes of a block, and exit.", "N",
-               &Options::hangupAfter, 0, INT_MAX),
+        number("hangup-after",
+               "Hang up the line after N data bytes of a block, and exit (see --replug-after).",
+               "N", &Options::hangupAfter, 0, INT_MAX),
+        number("replug-after",
+               "After the hang-up of --hangup-after, do not exit: remove the link, as when the "
+               "unit's USB adapter is pulled, and make a new line at the same link MS "
+               "milliseconds later, as when it is plugged in again. The unit keeps listening at "
+               "the speed it had, and hangs up only once.",
+               "MS", &Options::replugAfterMs, 0, 600000),
         custom("status-text",
                "Answer status requests with TEXT (Latin-1) instead of the unit's own.", "TEXT",
                [](const QString& value, Options& options) -> std::optional<QString> {

@@ -139,6 +139,15 @@ void UnitSimulator::hangUp()
     ::close(slave_);
     slave_ = -1;
     resetToIdle();
+    if (options_.replugAfterMs >= 0) {
+        // The adapter is pulled once: the unit itself stays as it was, listening where it did.
+        if (!options_.linkPath.isEmpty() && QFileInfo(options_.linkPath).isSymLink())
+            QFile::remove(options_.linkPath);
+        replugAt_ = Clock::now() + std::chrono::milliseconds(options_.replugAfterMs);
+        options_.hangupAfter = -1;
+        log(QStringLiteral("unplugged"));
+        return;
+    }
     // In a long run with random faults the unit comes back on a new line; the program opens
     // the link again.
     if (options_.faultRate <= 0)
@@ -152,6 +161,15 @@ int UnitSimulator::serve(const std::function<bool()>& stopRequested)
     readLineSettings();
     uint8_t chunk[4096];
     while (!exitRequested_ && !stopRequested()) {
+        if (master_ < 0 && replugAt_) {
+            const auto now = Clock::now();
+            if (now < *replugAt_) {
+                std::this_thread::sleep_for(std::min<Clock::duration>(*replugAt_ - now,
+                                                                      std::chrono::milliseconds(100)));
+                continue;
+            }
+            replugAt_.reset();
+        }
         if (master_ < 0) {
             QString error;
             if (!openLine(&error)) {

@@ -40,6 +40,9 @@ public:
         int silentAfter = -1;         // stop answering after this many data bytes of a block
         bool garbage = false;         // sprinkle bytes the protocol does not know
         int hangupAfter = -1;         // close the line after this many data bytes of a block
+        // After that hang-up: remove the link, as when an adapter is pulled, and make a new line
+        // at the same link this long after, as when it is plugged in again (-1: exit instead).
+        int replugAfterMs = -1;
         // Instead of the faults above: each block has this chance of one fault drawn at random
         // (reproducibly from the seed); a hang-up then opens a new line at the same link.
         double faultRate = 0;
@@ -172,6 +175,8 @@ private:
     std::optional<RandomFault> randomFault_;
     std::mt19937 random_;
     Clock::time_point silentSince_ = Clock::now();
+    // While the link is away after a hang-up: when it comes back.
+    std::optional<Clock::time_point> replugAt_;
     bool poweredOn_ = true;
     QByteArray loaderCall_;
     QByteArray loaderLine_;

@@ -3,6 +3,7 @@
 #include "BlockTransfer.h"
 #include "CliFiles.h"
 #include "CommandLine.h"
+#include "DeviceWatcher.h"
 #include "ExitCode.h"
 #include "Gateway.h"
 #include "PageDesk.h"
@@ -16,6 +17,7 @@
 #include "UnitCommand.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,8 +34,6 @@ const QCommandLineOption HttpOption(
     QStringLiteral("Where serve takes HTTP pages (HOST:PORT, [IPv6]:PORT or PORT on loopback)."),
     QStringLiteral("HOST:PORT"));
 
-// How often an idle line is looked at for a far end that has gone.
-constexpr int HangUpCheckMs = 1000;
 // The page pump's period, the window's own.
 constexpr int PumpIntervalMs = 50;
 
@@ -58,13 +58,17 @@ public:
             if (!online && !ending_)
                 lost(heardText());
         });
-        // A line whose far end went while no page was on it is noticed without waiting for one.
-        connect(&hangUpCheck_, &QTimer::timeout, this, [this] {
-            if (unit_.session.isOnline() && !unit_.session.isPageBusy() &&
-                unit_.session.port()->IsHungUp())
-                unit_.session.GoOffline();
+        // An adapter plugged in again (its by-id link back, a simulated unit's link made anew)
+        // is tried at once rather than at the end of a pause that may have grown long.
+        connect(&devices_, &DeviceWatcher::devicesChanged, this, [this] {
+            if (retry_.isActive() && QFileInfo::exists(portName())) {
+                sayEvent(QStringLiteral("%1 is back; connecting").arg(portName()));
+                retry_.stop();
+                retryMs_ = ServeCommand::FirstRetryMs;
+                tryConnect();
+            }
         });
-        hangUpCheck_.start(HangUpCheckMs);
+        devices_.setFolders({DeviceWatcher::folderOf(portName())});
     }
 
     void tryConnect()
@@ -89,7 +93,7 @@ public:
     {
         ending_ = true;
         retry_.stop();
-        hangUpCheck_.stop();
+        devices_.setFolders({});
     }
 
 private:
@@ -114,7 +118,7 @@ private:
     Unit& unit_;
     QStringList heard_;
     QTimer retry_;
-    QTimer hangUpCheck_;
+    DeviceWatcher devices_;
     int retryMs_ = ServeCommand::FirstRetryMs;
     bool ending_ = false;
 };

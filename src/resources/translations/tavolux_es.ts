@@ -1747,6 +1747,14 @@ Add some now?</source>
         <source>Compare &amp;Before Download</source>
         <translation>Comparar antes de en&amp;viar</translation>
     </message>
+    <message>
+        <source>The connection to the unit was lost. The console connects again when %1 is back.</source>
+        <translation>Se ha perdido la conexión con la unidad. La consola se vuelve a conectar cuando %1 esté de vuelta.</translation>
+    </message>
+    <message>
+        <source>Connected to the unit again on %1.</source>
+        <translation>Conectado de nuevo a la unidad en %1.</translation>
+    </message>
 </context>
 <context>
     <name>MembersDialog</name>
