@@ -4,6 +4,7 @@
 #include "SerialPort.h"
 #include "SettingsStore.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -108,6 +109,15 @@ void PortSettingsWindow::fillPorts()
     port_->clear();
     for (const PortInfo& port : ports_)
         port_->addItem(shownText(port), port.openName());
+    fitDropDown();
+}
+
+void PortSettingsWindow::fitDropDown()
+{
+    // udev's names with the device's own words can be longer than the box may grow on a small
+    // screen: the drop-down shows each of them whole all the same.
+    QAbstractItemView* view = port_->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * port_->view()->frameWidth());
 }
 
 void PortSettingsWindow::preselect()
@@ -157,6 +167,7 @@ void PortSettingsWindow::selectPort(const QString& name)
     }
     port_->addItem(tr("%1 (not plugged in)").arg(name), name);
     port_->setCurrentIndex(port_->count() - 1);
+    fitDropDown();
 }
 
 void PortSettingsWindow::refreshPorts()

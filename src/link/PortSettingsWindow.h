@@ -53,6 +53,7 @@ public slots:
 private:
     void preselect();
     void fillPorts();
+    void fitDropDown();
     // Selects the port of this name; one that is not there is shown as typed when something
     // answers to the name, else as not plugged in.
     void selectPort(const QString& name);

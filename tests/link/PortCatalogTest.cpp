@@ -202,6 +202,7 @@ TEST_F(PortCatalogTest, DamagedOrAbsentAttributesAreLeftEmpty)
         },
         10, false);
     EXPECT_EQ(outcome, 0) << "1: wrong ports, 2: wrong fields, 3: serial number read whole";
+    ASSERT_TRUE(tree_.remove(device + QStringLiteral("/product")));
 
     // A latency beyond what any adapter takes, a device link that leads nowhere (the adapter
     // went between the listing and the reading), and a by-id link that is a plain file.

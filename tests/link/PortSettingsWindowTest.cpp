@@ -7,6 +7,7 @@
 #include "SerialPort.h"
 #include "SettingsStore.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,9 @@ TEST_F(PortSettingsWindowTest, ListsPortsByTheirStableNamesInNaturalOrderWithThe
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Com Port Settings"));
 }
 
-TEST_F(PortSettingsWindowTest, APathOfFortyCharactersAndAListedPortShowWhole)
+// A typed or stored path of 40 characters shows whole in the box; udev's names of adapters with
+// their descriptions, longer than a small screen may give the box, show whole in its drop-down.
+TEST_F(PortSettingsWindowTest, APathOfFortyCharactersAndEveryListedPortShowWhole)
 {
     const QString path = QStringLiteral("/home/operator/tavolux/demo/unit-ttyS0ab");
     ASSERT_EQ(path.size(), 40);
@@ -109,25 +112,26 @@ TEST_F(PortSettingsWindowTest, APathOfFortyCharactersAndAListedPortShowWhole)
     prolific.byIdName =
         QStringLiteral("usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0");
     ASSERT_TRUE(tree_.addUsbAdapter(prolific));
-    struct Case {
-        const char* what;
-        QString stored;
-        QString shown;
-    };
-    const Case cases[] = {
-        {"stored path, not plugged in", path, path + QStringLiteral(" (not plugged in)")},
-        {"listed port with its description", QStringLiteral("ttyUSB2"),
-         prolific.byIdName +
-             QStringLiteral(" — Prolific Technology Inc. USB-Serial Controller D (0001), ttyUSB2")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SettingsStore::setText(SettingsStore::ComPort, c.stored);
+    ASSERT_TRUE(tree_.addUsbAdapter(Ftdi));
+    ASSERT_TRUE(tree_.addUart(QStringLiteral("ttyS0"), 4));
+    for (const QString& stored : {path, QStringLiteral("/dev/pts/9999")}) {
+        SCOPED_TRACE(stored.toStdString());
+        SettingsStore::setText(SettingsStore::ComPort, stored);
         PortSettingsWindow window(port_, tree_.root(), nullptr);
         window.show();
-        ASSERT_EQ(window.portList()->currentText(), c.shown);
+        const QString shown = stored + QStringLiteral(" (not plugged in)");
+        ASSERT_EQ(window.portList()->currentText(), shown);
         QLineEdit* edit = window.portList()->lineEdit();
-        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(c.shown));
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(shown));
+        EXPECT_EQ(window.portList()->itemText(2),
+                  prolific.byIdName + QStringLiteral(" — Prolific Technology Inc. USB-Serial "
+                                                     "Controller D (0001), ttyUSB2"));
+        const QAbstractItemView* dropDown = window.portList()->view();
+        for (int i = 0; i < window.portList()->count(); ++i) {
+            const QString text = window.portList()->itemText(i);
+            EXPECT_GE(dropDown->minimumWidth(), dropDown->fontMetrics().horizontalAdvance(text))
+                << text.toStdString();
+        }
     }
 }
 
@@ -185,6 +189,7 @@ TEST_F(PortSettingsWindowTest, PreselectsWhatTheOpenPortRuns)
     EXPECT_EQ(window.parityList()->currentText(), QStringLiteral("None"));
 
     // Not among the listed ports, but there: its path stands in the port box as typed.
+    port_.reset();
     port_ = std::make_unique<SerialPort>(pty_.slavePath(), 19200, 8, 0, 0, 1, 1);
     ASSERT_TRUE(port_->IsOpen());
     PortSettingsWindow unlisted(port_, tree_.root(), nullptr);
