@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortSettings.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -20,7 +22,7 @@ public:
         QString description; // what the system says about it, may be empty
     };
 
-    static constexpr int Speeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
+    static constexpr const auto& Speeds = PortSettings::OfferedSpeeds;
 
     PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, QWidget* parent = nullptr);
     // With a given list of ports instead of the ones this machine has (tests).

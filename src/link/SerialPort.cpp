@@ -111,10 +111,14 @@ bool SerialPort::Open(const QString& name, uint32_t baudRate, int byteSize, int 
         return recordFailure(errno);
 
     // TIOCEXCL keeps other users out, but not root; the flock() holds against everybody who
-    // opens the port the same way, a second copy of this program included.
+    // opens the port the same way, a second copy of this program included. A port another
+    // program holds exclusively is in use for root too: its line is not ours to write on.
     int problem = 0;
-    systemCalls_ += 2;
-    if (::ioctl(fd, TIOCEXCL) != 0)
+    int exclusive = 0;
+    systemCalls_ += 3;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        problem = EBUSY;
+    else if (::ioctl(fd, TIOCEXCL) != 0)
         problem = errno;
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         problem = errno == EWOULDBLOCK ? EBUSY : errno;
