@@ -42,6 +42,9 @@ protected:
         ASSERT_TRUE(unit_.started());
         ASSERT_TRUE(silent_.isOpen());
         ASSERT_TRUE(busy_.isOpen());
+        ASSERT_TRUE(held_.isOpen());
+        // A terminal program that bars others from its line without a lock: root could open it.
+        ASSERT_EQ(::ioctl(held_.slave(), TIOCEXCL), 0);
         ASSERT_TRUE(holder_.Open(busy_.slavePath(), 9600, 8, LineSettings::NoParity,
                                  LineSettings::OneStopBit, SerialPort::NoHandshake,
                                  SerialPort::NoFlowControl));
@@ -58,6 +61,7 @@ protected:
     PseudoTerminal silent_;
     PseudoTerminal busy_;
     SerialPort holder_; // another program's hold on busy_
+    PseudoTerminal held_;
     QTemporaryDir folder_;
 };
 
@@ -84,23 +88,32 @@ TEST_F(UnitFinderTest, SpeedsAreTriedSavedFirstThenOnlineThenFastestDown)
 
 TEST_F(UnitFinderTest, FindsTheUnitAmongSilentBusyAndFalsePortsWritingNothingToThePortInUse)
 {
-    const QList<UnitFinder::PortOutcome> outcomes = UnitFinder::find(
-        {silent_.slavePath(), busy_.slavePath(), unit_.path(), missing(), plainFile()}, 9600);
-    ASSERT_EQ(outcomes.size(), 5);
-    EXPECT_EQ(outcomes[0].verdict, Verdict::Silent);
-    EXPECT_EQ(outcomes[1].verdict, Verdict::Busy);
-    EXPECT_EQ(outcomes[2].verdict, Verdict::Answered);
-    EXPECT_EQ(outcomes[2].baudRate, 2400u);
-    EXPECT_EQ(outcomes[2].port, unit_.path());
-    EXPECT_EQ(outcomes[3].verdict, Verdict::CannotOpen);
-    EXPECT_EQ(outcomes[3].errorNumber, ENOENT);
-    EXPECT_EQ(outcomes[4].verdict, Verdict::CannotOpen);
-    EXPECT_EQ(outcomes[4].errorNumber, ENOTTY);
+    const QList<UnitFinder::PortOutcome> outcomes =
+        UnitFinder::find({silent_.slavePath(), busy_.slavePath(), held_.slavePath(), unit_.path(),
+                          missing(), plainFile()},
+                         9600);
+    const struct {
+        Verdict verdict;
+        uint32_t baudRate;
+        int errorNumber;
+    } expected[] = {
+        {Verdict::Silent, 0, 0},          {Verdict::Busy, 0, EBUSY},
+        {Verdict::Busy, 0, EBUSY},        {Verdict::Answered, 2400, 0},
+        {Verdict::CannotOpen, 0, ENOENT}, {Verdict::CannotOpen, 0, ENOTTY},
+    };
+    ASSERT_EQ(outcomes.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(outcomes[i].verdict, expected[i].verdict) << i;
+        EXPECT_EQ(outcomes[i].baudRate, expected[i].baudRate) << i;
+        EXPECT_EQ(outcomes[i].errorNumber, expected[i].errorNumber) << i;
+    }
+    EXPECT_EQ(outcomes[3].port, unit_.path());
 
     // The silent line heard the connect command at every speed; the busy one heard nothing.
     const QByteArray heard = drained(silent_);
     EXPECT_EQ(heard.count(UnitSession::connectCommand()), UnitFinder::speedOrder(9600).size());
     EXPECT_TRUE(drained(busy_).isEmpty());
+    EXPECT_TRUE(drained(held_).isEmpty());
     QFile plain(plainFile());
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll(), QByteArray("not a port\n"));
