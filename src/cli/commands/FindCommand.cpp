@@ -6,6 +6,7 @@
 #include "UnitFinder.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -92,8 +93,10 @@ int FindCommand::run(const CommandLine& line)
                 QStringLiteral("%1 is in use by another program; not tried").arg(outcome.port));
             break;
         case UnitFinder::Verdict::CannotOpen:
-            Cli::fail(QStringLiteral("cannot open %1: %2")
-                          .arg(outcome.port, qt_error_string(outcome.errorNumber)));
+            Cli::fail(outcome.errorNumber == ENOTTY
+                          ? QStringLiteral("%1 is not a serial port; not tried").arg(outcome.port)
+                          : QStringLiteral("cannot open %1: %2")
+                                .arg(outcome.port, qt_error_string(outcome.errorNumber)));
             break;
         case UnitFinder::Verdict::Silent:
             silent << outcome.port;
