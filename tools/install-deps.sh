@@ -2,7 +2,7 @@
 # Installs what the console needs to build, run and test, when it is missing (Debian 12).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-tools-dev qt6-l10n-tools
+packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-tools-dev qt6-l10n-tools
           cups printer-driver-cups-pdf poppler-utils
           qt6-translations-l10n libgtest-dev libgmock-dev
           libnet-snpp-perl curl openssl libqt6sql6-sqlite)

@@ -4,70 +4,72 @@
 #include "SerialPort.h"
 #include "SettingsStore.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSerialPortInfo>
 
 #include <cerrno>
 
 namespace {
 
-// Splits "ttyS10" into "ttyS" and 10, so that names sort by their prefix and then by number.
-std::pair<QString, qlonglong> naturalKey(const QString& name)
+// "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 — FTDI FT232R USB UART (A50285BI), ttyUSB0": the
+// name that is stored first, then what the device says and the kernel's name for it.
+QString shownText(const PortInfo& port)
 {
-    static const QRegularExpression trailingDigits(QStringLiteral("^(.*?)([0-9]+)$"));
-    const QRegularExpressionMatch m = trailingDigits.match(name);
-    if (!m.hasMatch())
-        return {name, -1};
-    return {m.captured(1), m.captured(2).toLongLong()};
+    const QString name =
+        port.byIdPath.isEmpty() ? port.kernelName : QFileInfo(port.byIdPath).fileName();
+    QStringList details;
+    if (!port.description().isEmpty())
+        details << port.description();
+    if (name != port.kernelName)
+        details << port.kernelName;
+    return details.isEmpty() ? name : name + QStringLiteral(" — ") + details.join(u", ");
 }
 
-QString shownText(const PortSettingsWindow::PortEntry& entry)
-{
-    return entry.description.isEmpty() ? entry.name
-                                       : entry.name + QStringLiteral(" - ") + entry.description;
-}
-
-QString deviceFolderPrefix()
-{
-    return QStringLiteral("/dev/");
-}
+// Where udev keeps an FTDI adapter's latency timer low from the moment it is plugged in.
+const char* const LatencyRuleFile = "/etc/udev/rules.d/99-tavolux-ftdi.rules";
 
 } // namespace
 
 PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, QWidget* parent)
-    : PortSettingsWindow(portSlot, availablePorts(), parent)
+    : PortSettingsWindow(portSlot, QStringLiteral("/"), parent)
 {}
 
-PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot,
-                                       QList<PortEntry> ports, QWidget* parent)
+PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, const QString& root,
+                                       QWidget* parent)
     : QDialog(parent)
     , portSlot_(portSlot)
+    , catalog_(root)
     , port_(new QComboBox(this))
     , speed_(new QComboBox(this))
     , dataBits_(new QComboBox(this))
     , stopBits_(new QComboBox(this))
     , parity_(new QComboBox(this))
+    , latency_(new QLabel(this))
+    , latencyHint_(new QLabel(this))
+    , lowerLatency_(new QPushButton(tr("&Lower to 1 ms"), this))
 {
     setWindowTitle(tr("Com Port Settings"));
 
-    // Any device path may be typed in: a pseudo-terminal, a /dev/serial/by-id link.
+    // Any device path may be typed in: a pseudo-terminal, a simulated unit's link.
     port_->setEditable(true);
     port_->setInsertPolicy(QComboBox::NoInsert);
     // Room for a typed path of 40 characters; a listed port with its description widens it more.
     port_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     port_->setMinimumContentsLength(44);
-    sortNaturally(ports);
-    for (const PortEntry& entry : ports)
-        port_->addItem(shownText(entry), entry.name);
+    fillPorts();
     for (int speed : Speeds)
         speed_->addItem(QString::number(speed), speed);
     dataBits_->addItems({QStringLiteral("7"), QStringLiteral("8")});
     stopBits_->addItems({QStringLiteral("1"), QStringLiteral("2")});
     parity_->addItems({tr("None"), tr("Odd"), tr("Even")});
+    latency_->setWordWrap(true);
+    // The rule is to be copied into a file: selectable, and never wrapped.
+    latencyHint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Port"), port_);
@@ -75,6 +77,9 @@ PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot,
     form->addRow(tr("Data Bits"), dataBits_);
     form->addRow(tr("Stop Bits"), stopBits_);
     form->addRow(tr("Parity"), parity_);
+    auto* lowerRow = new QHBoxLayout;
+    lowerRow->addWidget(lowerLatency_);
+    lowerRow->addStretch();
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(tr("&Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
@@ -82,25 +87,27 @@ PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot,
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(latency_);
+    layout->addWidget(latencyHint_);
+    layout->addLayout(lowerRow);
     layout->addWidget(buttons);
 
     preselect();
+    showLatency();
+    connect(port_, &QComboBox::currentIndexChanged, this, &PortSettingsWindow::showLatency);
+    connect(port_, &QComboBox::editTextChanged, this, &PortSettingsWindow::showLatency);
+    connect(lowerLatency_, &QPushButton::clicked, this, &PortSettingsWindow::lowerLatency);
+    // Adapters plugged in or pulled while the window is open show at once.
+    connect(&watcher_, &DeviceWatcher::devicesChanged, this, &PortSettingsWindow::refreshPorts);
+    watcher_.setFolders(DeviceWatcher::serialFolders(catalog_.root() + QStringLiteral("dev")));
 }
 
-QList<PortSettingsWindow::PortEntry> PortSettingsWindow::availablePorts()
+void PortSettingsWindow::fillPorts()
 {
-    QList<PortEntry> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append({info.portName(), info.description()});
-    sortNaturally(ports);
-    return ports;
-}
-
-void PortSettingsWindow::sortNaturally(QList<PortEntry>& ports)
-{
-    std::stable_sort(ports.begin(), ports.end(), [](const PortEntry& a, const PortEntry& b) {
-        return naturalKey(a.name) < naturalKey(b.name);
-    });
+    ports_ = catalog_.ports();
+    port_->clear();
+    for (const PortInfo& port : ports_)
+        port_->addItem(shownText(port), port.openName());
 }
 
 void PortSettingsWindow::preselect()
@@ -111,18 +118,13 @@ void PortSettingsWindow::preselect()
     speed_->setCurrentIndex(speed_->findData(57600));
     port_->setCurrentIndex(port_->count() > 0 ? 0 : -1);
 
-    auto selectPort = [this](const QString& name) {
-        const int index = port_->findData(name);
-        if (index >= 0)
-            port_->setCurrentIndex(index);
-        else
-            port_->setEditText(name);
-    };
-    if (const auto stored = SettingsStore::text(SettingsStore::ComPort);
-        stored && !stored->isEmpty())
-        selectPort(*stored);
-
     const SerialPort* port = portSlot_.get();
+    if (port && port->IsOpen()) {
+        selectPort(port->GetName());
+    } else if (const auto stored = SettingsStore::text(SettingsStore::ComPort);
+               stored && !stored->isEmpty()) {
+        selectPort(*stored);
+    }
     if (!port)
         return;
     const int bits = port->GetByteSize();
@@ -131,13 +133,89 @@ void PortSettingsWindow::preselect()
     const int parity = port->GetParity();
     parity_->setCurrentIndex(parity >= 0 && parity < parity_->count() ? parity : -1);
     speed_->setCurrentIndex(speed_->findData(static_cast<int>(port->GetBaudRate())));
-    if (port->IsOpen()) {
-        QString name = port->GetName();
-        if (name.startsWith(deviceFolderPrefix()) &&
-            port_->findData(name.mid(deviceFolderPrefix().size())) >= 0)
-            name = name.mid(deviceFolderPrefix().size());
-        selectPort(name);
+}
+
+void PortSettingsWindow::selectPort(const QString& name)
+{
+    int index = port_->findData(name);
+    if (index < 0) {
+        for (const PortInfo& port : ports_) {
+            if (port.answersTo(name))
+                index = port_->findData(port.openName());
+        }
     }
+    if (index >= 0) {
+        port_->setCurrentIndex(index);
+        return;
+    }
+    // Something the catalogue does not list, such as a pseudo-terminal, stands as it was typed.
+    const QString path =
+        name.contains(u'/') ? name : catalog_.root() + QStringLiteral("dev/") + name;
+    if (QFileInfo::exists(path)) {
+        port_->setEditText(name);
+        return;
+    }
+    port_->addItem(tr("%1 (not plugged in)").arg(name), name);
+    port_->setCurrentIndex(port_->count() - 1);
+}
+
+void PortSettingsWindow::refreshPorts()
+{
+    const int index = port_->currentIndex();
+    const bool typed = index < 0 || port_->itemText(index) != port_->currentText();
+    const QString choice = typed ? port_->currentText() : port_->itemData(index).toString();
+    {
+        const QSignalBlocker quiet(port_);
+        fillPorts();
+        if (!typed)
+            selectPort(choice);
+        else if (!choice.isEmpty())
+            port_->setEditText(choice);
+    }
+    showLatency();
+}
+
+std::optional<PortInfo> PortSettingsWindow::chosenPort() const
+{
+    const QString name = chosenPortName();
+    for (const PortInfo& port : ports_) {
+        if (port.answersTo(name))
+            return port;
+    }
+    return std::nullopt;
+}
+
+void PortSettingsWindow::showLatency()
+{
+    const std::optional<PortInfo> port = chosenPort();
+    const int ms = port ? port->latencyTimerMs : -1;
+    latency_->setVisible(ms >= 0);
+    latencyHint_->setVisible(ms > 1);
+    lowerLatency_->setVisible(ms > 1);
+    if (ms < 0)
+        return;
+    latency_->setText(
+        tr("Latency timer: %1 ms. Transfers wait up to this long for each answer of the unit.")
+            .arg(ms));
+    const QString rule =
+        QStringLiteral(R"(ACTION=="add", SUBSYSTEM=="usb-serial", DRIVER=="%1", )"
+                       R"(ATTR{latency_timer}="1")")
+            .arg(port->driver.isEmpty() ? QStringLiteral("ftdi_sio") : port->driver);
+    latencyHint_->setText(tr("To keep it at 1 ms for good, put this line in %1:")
+                              .arg(QString::fromLatin1(LatencyRuleFile)) +
+                          u'\n' + rule);
+    lowerLatency_->setEnabled(QFileInfo(port->latencyTimerPath).isWritable());
+}
+
+void PortSettingsWindow::lowerLatency()
+{
+    const std::optional<PortInfo> port = chosenPort();
+    if (!port)
+        return;
+    QString why;
+    if (!PortCatalog::setLatencyTimer(*port, 1, &why))
+        MessageBox::warning(this, tr("The latency timer could not be lowered: %1").arg(why));
+    refreshPorts();
 }
 
 QString PortSettingsWindow::chosenPortName() const

@@ -1,37 +1,37 @@
 #pragma once
 
+#include "DeviceWatcher.h"
+#include "PortCatalog.h"
 #include "PortSettings.h"
 
 #include <QDialog>
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
+class QLabel;
+class QPushButton;
 class SerialPort;
 
 // "Com Port Settings": the port the unit is on and the line's speed, data bits, stop bits and
 // parity. OK reopens the console's port with the choice and stores it; Close changes nothing.
 // The window works on the owner's port slot, which may hold no port and may be left empty when
 // the chosen port cannot be opened.
+//
+// The ports are those of this machine's catalogue, named as udev names them (the by-id name,
+// which stays the same when an adapter is plugged into another socket) and kept up to date while
+// the window is open. A stored port that is not there is shown as not plugged in, never replaced.
 class PortSettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    struct PortEntry {
-        QString name;        // as it is opened and stored: ttyUSB0, ttyS0, or a path
-        QString description; // what the system says about it, may be empty
-    };
-
     static constexpr const auto& Speeds = PortSettings::OfferedSpeeds;
 
     PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, QWidget* parent = nullptr);
-    // With a given list of ports instead of the ones this machine has (tests).
-    PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, QList<PortEntry> ports,
-                       QWidget* parent);
+    // With the ports of a tree below root instead of "/" (tests, pictures).
+    PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, const QString& root, QWidget* parent);
 
-    // The serial ports of this machine in natural order (ttyS2 before ttyS10).
-    static QList<PortEntry> availablePorts();
-    static void sortNaturally(QList<PortEntry>& ports);
     // The message for a port that cannot be opened, with the reason where it helps.
     static QString openFailureText(uint32_t errorNumber);
 
@@ -40,18 +40,37 @@ public:
     QComboBox* dataBitsList() const { return dataBits_; }
     QComboBox* stopBitsList() const { return stopBits_; }
     QComboBox* parityList() const { return parity_; }
+    QLabel* latencyLine() const { return latency_; }
+    QLabel* latencyHint() const { return latencyHint_; }
+    QPushButton* lowerLatencyButton() const { return lowerLatency_; }
 
 public slots:
     void accept() override;
+    // Reads the ports again, keeping the choice.
+    void refreshPorts();
+    // Sets the chosen port's latency timer to 1 ms.
+    void lowerLatency();
 
 private:
     void preselect();
+    void fillPorts();
+    // Selects the port of this name; one that is not there is shown as typed when something
+    // answers to the name, else as not plugged in.
+    void selectPort(const QString& name);
     QString chosenPortName() const;
+    std::optional<PortInfo> chosenPort() const;
+    void showLatency();
 
     std::unique_ptr<SerialPort>& portSlot_;
+    PortCatalog catalog_;
+    QList<PortInfo> ports_;
+    DeviceWatcher watcher_;
     QComboBox* port_;
     QComboBox* speed_;
     QComboBox* dataBits_;
     QComboBox* stopBits_;
     QComboBox* parity_;
+    QLabel* latency_;
+    QLabel* latencyHint_;
+    QPushButton* lowerLatency_;
 };

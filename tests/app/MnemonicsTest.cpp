@@ -2,6 +2,7 @@
 // items of one menu, and no two of the buttons, labelled fields and menu-bar titles of one window,
 // share an Alt+letter. A new window joins by adding its line to the table in windowsToCheck().
 #include "../support/Mnemonics.h"
+#include "../support/FakeDeviceTree.h"
 #include "../support/PseudoTerminal.h"
 #include "AlarmsDialog.h"
 #include "BlockTransfer.h"
@@ -33,9 +34,12 @@
 
 namespace {
 
-// What a window needs that the main window does not give it: a line to a unit that stays quiet.
+// What a window needs that the main window does not give it: a line to a unit that stays quiet,
+// and an adapter whose latency timer can be lowered, so that every button of the port settings
+// is on show.
 struct Surroundings {
     PseudoTerminal pty;
+    FakeDeviceTree devices;
     std::unique_ptr<SerialPort> port;
     std::unique_ptr<SerialPort> noPort;
     ConfigurationImage image;
@@ -56,7 +60,9 @@ const QList<WindowToCheck>& windowsToCheck()
          }},
         {"port settings",
          [](MainWindow& main, Surroundings& s) {
-             return std::make_unique<PortSettingsWindow>(s.noPort, &main);
+             if (!s.devices.addUsbAdapter(FakeDeviceTree::ftdi()))
+                 ADD_FAILURE() << "no fake adapter";
+             return std::make_unique<PortSettingsWindow>(s.noPort, s.devices.root(), &main);
          }},
         {"transfer",
          [](MainWindow& main, Surroundings& s) {

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "DownloadCompareDialog.h"
 #include "ExportDialog.h"
+#include "FakeDeviceTree.h"
 #include "FileDialog.h"
 #include "FirmwareUpdateWindow.h"
 #include "FunctionKeysDialog.h"
@@ -419,12 +420,16 @@ int main(int argc, char* argv[])
     window.resize(MainWindow::MinimumWidth, MainWindow::MinimumHeight);
     pictures.take(window, QStringLiteral("main-full-list"), Pictures::Screen);
 
-    PortSettingsWindow ports(window.session().portSlot(),
-                             {{QStringLiteral("/home/operator/tavolux/demo/unit-ttyS0ab"),
-                               QStringLiteral("USB-Serial Controller D")},
-                              {QStringLiteral("ttyS0"), {}}},
-                             &window);
-    ports.portList()->setCurrentIndex(0);
+    // A machine with an FTDI adapter at the chip's own latency, a CP210x and a serial port of
+    // its own.
+    FakeDeviceTree devices;
+    if (!devices.addUsbAdapter(FakeDeviceTree::ftdi()) ||
+        !devices.addUsbAdapter(FakeDeviceTree::cp210x()) ||
+        !devices.addUart(QStringLiteral("ttyS0"), 4))
+        return 1;
+    PortSettingsWindow ports(window.session().portSlot(), devices.root(), &window);
+    ports.portList()->setCurrentIndex(ports.portList()->findData(
+        devices.path(QStringLiteral("dev/serial/by-id/") + FakeDeviceTree::ftdi().byIdName)));
     grabDialog(ports, "port-settings");
     LoginDialog login(&window);
     grabDialog(login, "login");

@@ -2,6 +2,7 @@
 
 #include "CliFiles.h"
 #include "CommandLine.h"
+#include "PortCatalog.h"
 #include "SettingsStore.h"
 #include "UnitFinder.h"
 
@@ -34,6 +35,8 @@ void stopOnInterrupt()
 QStringList systemPorts()
 {
     QStringList ports;
+    for (const PortInfo& port : PortCatalog().ports())
+        ports << port.openName();
     return ports;
 }
 

@@ -2047,6 +2047,17 @@ La lista muestra uno de cada uno; renumérelo o elimínelo para llegar al otro.<
     </message>
 </context>
 <context>
+    <name>PortCatalog</name>
+    <message>
+        <source>The port has no latency timer.</source>
+        <translation>El puerto no tiene temporizador de latencia.</translation>
+    </message>
+    <message>
+        <source>A latency timer takes 1 to 255 ms, not %1.</source>
+        <translation>Un temporizador de latencia admite de 1 a 255 ms, no %1.</translation>
+    </message>
+</context>
+<context>
     <name>PortSettingsWindow</name>
     <message>
         <source>Com Port Settings</source>
@@ -2111,6 +2122,26 @@ La lista muestra uno de cada uno; renumérelo o elimínelo para llegar al otro.<
     <message>
         <source>This is not a serial port.</source>
         <translation>No es un puerto serie.</translation>
+    </message>
+    <message>
+        <source>&amp;Lower to 1 ms</source>
+        <translation>&amp;Bajar a 1 ms</translation>
+    </message>
+    <message>
+        <source>%1 (not plugged in)</source>
+        <translation>%1 (no conectado)</translation>
+    </message>
+    <message>
+        <source>Latency timer: %1 ms. Transfers wait up to this long for each answer of the unit.</source>
+        <translation>Temporizador de latencia: %1 ms. Las transferencias esperan hasta este tiempo cada respuesta de la unidad.</translation>
+    </message>
+    <message>
+        <source>To keep it at 1 ms for good, put this line in %1:</source>
+        <translation>Para dejarlo en 1 ms de forma permanente, ponga esta línea en %1:</translation>
+    </message>
+    <message>
+        <source>The latency timer could not be lowered: %1</source>
+        <translation>No se pudo bajar el temporizador de latencia: %1</translation>
     </message>
 </context>
 <context>
