@@ -6,6 +6,7 @@
 #include "commands/DiffCommand.h"
 #include "commands/DownloadCommand.h"
 #include "commands/DumpCommand.h"
+#include "commands/FindCommand.h"
 #include "commands/FirmwareCommand.h"
 #include "commands/GatewayLoginCommand.h"
 #include "commands/GatewayLoginsCommand.h"
@@ -75,6 +76,7 @@ CommandLine::CommandLine()
     commands_.push_back(std::make_unique<DownloadCommand>());
     commands_.push_back(std::make_unique<UploadCommand>());
     commands_.push_back(std::make_unique<StatusCommand>());
+    commands_.push_back(std::make_unique<FindCommand>());
     commands_.push_back(std::make_unique<DumpCommand>());
     commands_.push_back(std::make_unique<DiffCommand>());
     commands_.push_back(std::make_unique<FirmwareCommand>());

@@ -8,6 +8,9 @@
 // chose them in the connection settings. Parity and stop bits are the port's codes
 // (parity 0 none, 1 odd, 2 even; stop bits 0 one, 2 two).
 struct PortSettings {
+    // The speeds the user may choose for the line while offline.
+    static constexpr uint32_t OfferedSpeeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
+
     QString port = QStringLiteral("COM1");
     uint32_t baudRate = 9600;
     int dataBits = 8;

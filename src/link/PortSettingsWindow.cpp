@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 
 #include <cerrno>
 
@@ -53,6 +54,8 @@ PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, co
     , latency_(new QLabel(this))
     , latencyHint_(new QLabel(this))
     , lowerLatency_(new QPushButton(tr("&Lower to 1 ms"), this))
+    , findUnit_(new QPushButton(tr("&Find Unit"), this))
+    , findResult_(new QLabel(this))
 {
     setWindowTitle(tr("Com Port Settings"));
 
@@ -78,6 +81,10 @@ PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, co
     form->addRow(tr("Data Bits"), dataBits_);
     form->addRow(tr("Stop Bits"), stopBits_);
     form->addRow(tr("Parity"), parity_);
+    findResult_->setWordWrap(true);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findUnit_);
+    findRow->addWidget(findResult_, 1);
     auto* lowerRow = new QHBoxLayout;
     lowerRow->addWidget(lowerLatency_);
     lowerRow->addStretch();
@@ -88,6 +95,7 @@ PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, co
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addLayout(findRow);
     layout->addWidget(latency_);
     layout->addWidget(latencyHint_);
     layout->addLayout(lowerRow);
@@ -98,6 +106,7 @@ PortSettingsWindow::PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, co
     connect(port_, &QComboBox::currentIndexChanged, this, &PortSettingsWindow::showLatency);
     connect(port_, &QComboBox::editTextChanged, this, &PortSettingsWindow::showLatency);
     connect(lowerLatency_, &QPushButton::clicked, this, &PortSettingsWindow::lowerLatency);
+    connect(findUnit_, &QPushButton::clicked, this, &PortSettingsWindow::findUnit);
     // Adapters plugged in or pulled while the window is open show at once.
     connect(&watcher_, &DeviceWatcher::devicesChanged, this, &PortSettingsWindow::refreshPorts);
     watcher_.setFolders(DeviceWatcher::serialFolders(catalog_.root() + QStringLiteral("dev")));
@@ -238,8 +247,87 @@ QString PortSettingsWindow::chosenPortName() const
     return typed.isEmpty() ? QStringLiteral("COM1") : typed;
 }
 
+void PortSettingsWindow::findUnit()
+{
+    if (finding_)
+        return;
+    QStringList names;
+    for (const PortInfo& port : ports_)
+        names << port.openName();
+    // A port typed in (a pseudo-terminal, a link) is tried first; one that is not there fails
+    // its opening and costs nothing.
+    if (const QString chosen = chosenPortName(); !names.contains(chosen))
+        names.prepend(chosen);
+    const uint32_t speed = speed_->currentIndex() >= 0 ? speed_->currentData().toUInt() : 0;
+
+    reopenAfterFinding_ = portSlot_ && portSlot_->IsOpen();
+    if (reopenAfterFinding_)
+        portSlot_->Close();
+    stopFinding_ = false;
+    findUnit_->setEnabled(false);
+    findResult_->setText(tr("Looking for the unit..."));
+    auto outcomes = std::make_shared<QList<UnitFinder::PortOutcome>>();
+    finding_ = QThread::create([this, names, speed, outcomes] {
+        *outcomes = UnitFinder::find(names, speed, &stopFinding_);
+    });
+    connect(finding_, &QThread::finished, this, [this, outcomes] {
+        if (!finding_)
+            return;
+        stopFinding();
+        showFound(*outcomes);
+    });
+    finding_->start();
+}
+
+void PortSettingsWindow::stopFinding()
+{
+    if (!finding_)
+        return;
+    stopFinding_ = true;
+    // Every try ends within a fraction of a second, so this wait is short.
+    finding_->wait();
+    delete finding_;
+    finding_ = nullptr;
+    if (reopenAfterFinding_ && portSlot_)
+        portSlot_->Reopen();
+    reopenAfterFinding_ = false;
+    findUnit_->setEnabled(true);
+}
+
+void PortSettingsWindow::showFound(const QList<UnitFinder::PortOutcome>& outcomes)
+{
+    QStringList busy;
+    for (const UnitFinder::PortOutcome& outcome : outcomes) {
+        if (outcome.verdict == UnitFinder::Verdict::Busy)
+            busy << outcome.port;
+        if (outcome.verdict != UnitFinder::Verdict::Answered)
+            continue;
+        selectPort(outcome.port);
+        // A unit still at the connected speed from before is found there; the console's
+        // connect tries that speed after the saved one, so the saved speed stays as it is.
+        if (const int index = speed_->findData(static_cast<int>(outcome.baudRate)); index >= 0)
+            speed_->setCurrentIndex(index);
+        findResult_->setText(tr("The unit answered on %1 at %2 baud.")
+                                 .arg(port_->currentText(), QString::number(outcome.baudRate)));
+        return;
+    }
+    QString text = tr("No unit answered. Check that the unit is switched on and its cable is "
+                      "plugged in.");
+    if (!busy.isEmpty())
+        text += u' ' + tr("In use by another program, not tried: %1.").arg(busy.join(u", "));
+    findResult_->setText(text);
+}
+
+void PortSettingsWindow::done(int result)
+{
+    stopFinding();
+    QDialog::done(result);
+}
+
 void PortSettingsWindow::accept()
 {
+    // The search must let go of the ports before the chosen one is opened.
+    stopFinding();
     PortSettings chosen;
     chosen.port = chosenPortName();
     chosen.baudRate = speed_->currentIndex() >= 0 ? speed_->currentData().toUInt() : 0;

@@ -2,16 +2,20 @@
 
 #include "DeviceWatcher.h"
 #include "PortCatalog.h"
+#include "PortSettings.h"
+#include "UnitFinder.h"
 
 #include <QDialog>
 #include <QList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QThread;
 class SerialPort;
 
 // "Com Port Settings": the port the unit is on and the line's speed, data bits, stop bits and
@@ -25,7 +29,7 @@ class SerialPort;
 class PortSettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int Speeds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
+    static constexpr const auto& Speeds = PortSettings::OfferedSpeeds;
 
     PortSettingsWindow(std::unique_ptr<SerialPort>& portSlot, QWidget* parent = nullptr);
     // With the ports of a tree below root instead of "/" (tests, pictures).
@@ -42,6 +46,10 @@ public:
     QLabel* latencyLine() const { return latency_; }
     QLabel* latencyHint() const { return latencyHint_; }
     QPushButton* lowerLatencyButton() const { return lowerLatency_; }
+    QPushButton* findUnitButton() const { return findUnit_; }
+    QLabel* findResult() const { return findResult_; }
+    // Whether a search that Find Unit started is under way.
+    bool isFinding() const { return finding_ != nullptr; }
 
 public slots:
     void accept() override;
@@ -49,6 +57,10 @@ public slots:
     void refreshPorts();
     // Sets the chosen port's latency timer to 1 ms.
     void lowerLatency();
+    // Looks for the unit on every listed port (and the one typed in) without blocking the
+    // window; the port and speed where it answered are then chosen.
+    void findUnit();
+    void done(int result) override;
 
 private:
     void preselect();
@@ -60,6 +72,9 @@ private:
     QString chosenPortName() const;
     std::optional<PortInfo> chosenPort() const;
     void showLatency();
+    // Ends a search under way (within one try) and gives the console its port back.
+    void stopFinding();
+    void showFound(const QList<UnitFinder::PortOutcome>& outcomes);
 
     std::unique_ptr<SerialPort>& portSlot_;
     PortCatalog catalog_;
@@ -73,4 +88,10 @@ private:
     QLabel* latency_;
     QLabel* latencyHint_;
     QPushButton* lowerLatency_;
+    QPushButton* findUnit_;
+    QLabel* findResult_;
+    QThread* finding_ = nullptr;
+    std::atomic_bool stopFinding_{false};
+    // The console's own port, closed while the search runs so that it is not taken for busy.
+    bool reopenAfterFinding_ = false;
 };

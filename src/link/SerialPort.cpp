@@ -113,8 +113,11 @@ bool SerialPort::Open(const QString& name, uint32_t baudRate, int byteSize, int 
     // TIOCEXCL keeps other users out, but not root; the flock() holds against everybody who
     // opens the port the same way, a second copy of this program included.
     int problem = 0;
-    systemCalls_ += 2;
-    if (::ioctl(fd, TIOCEXCL) != 0)
+    int exclusive = 0;
+    systemCalls_ += refuseExclusivelyHeld_ ? 3 : 2;
+    if (refuseExclusivelyHeld_ && ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        problem = EBUSY;
+    else if (::ioctl(fd, TIOCEXCL) != 0)
         problem = errno;
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         problem = errno == EWOULDBLOCK ? EBUSY : errno;
@@ -329,8 +332,8 @@ bool SerialPort::SetFlowMode(int mode)
 
 SerialPort::LineSetup SerialPort::GetLineSetup() const
 {
-    return {GetBaudRate(), GetByteSize(), GetParity(), GetStopBits(), GetHandshakeMode(),
-            GetFlowMode()};
+    return {GetBaudRate(), GetByteSize(),      GetParity(),
+            GetStopBits(), GetHandshakeMode(), GetFlowMode()};
 }
 
 bool SerialPort::SetLineSetup(const LineSetup& setup)

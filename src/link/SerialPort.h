@@ -68,12 +68,17 @@ public:
 
     virtual bool Open(const QString& name, uint32_t baudRate, int byteSize, int parity,
                       int stopBits, int handshakeMode, int flowMode);
+    // From now on Open also refuses (as busy) a port that another program holds exclusively,
+    // which root could otherwise open: for a look at ports that may belong to others. The
+    // console's own port does not ask it, since a program that ended without closing its port
+    // can leave the exclusive mark on a line whose far end is still held.
+    void SetRefuseExclusivelyHeld(bool refuse) { refuseExclusivelyHeld_ = refuse; }
     virtual bool WriteLine(const QByteArray& text);
     // Reads up to and including CR or LF into line, which holds at most size - 1 bytes.
     virtual bool ReadLine(QByteArray& line, int size, bool append);
     // 0 keeps the baud rate or byte size; a mode of 0 or above 6 keeps that side's flow control.
     [[nodiscard]] virtual bool Configure(uint32_t baudRate, int byteSize, int parity, int stopBits,
-                           int handshakeMode, int flowMode);
+                                         int handshakeMode, int flowMode);
 
     // A setting the device refuses outright leaves the line as it ran, and one that fails
     // because the line has gone leaves nothing to run with: neither may pass unnoticed.
@@ -138,5 +143,6 @@ private:
     size_t bufferHead_ = 0;
     int handedSinceQuery_ = 0;
     uint64_t systemCalls_ = 0;
+    bool refuseExclusivelyHeld_ = false;
     uint64_t deviceReads_ = 0;
 };

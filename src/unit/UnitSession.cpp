@@ -128,7 +128,10 @@ UnitSession::Answer UnitSession::waitForAnswer(Channel& channel, int waitMs,
                                                const std::function<qint64()>& elapsedMs)
 {
     // Short reads: a read that is already waiting when the line breaks only sees it at its end.
-    channel.SetReadTimeout(std::min(waitMs, SerialPort::ShortReadTimeoutMs));
+    // The wait is the clock's, so the read is as short on a slow line (whose time-outs the port
+    // stretches) as on a fast one, and the wait ends when it is due.
+    channel.SetReadTimeout(
+        std::max(1, std::min(waitMs, SerialPort::ShortReadTimeoutMs) / channel.GetTimeoutFactor()));
     channel.TakeError();
     while (elapsedMs() < waitMs) {
         if (channel.ReadByte() == UnitAnswer)
