@@ -430,7 +430,12 @@ int main(int argc, char* argv[])
     PortSettingsWindow ports(window.session().portSlot(), devices.root(), &window);
     ports.portList()->setCurrentIndex(ports.portList()->findData(
         devices.path(QStringLiteral("dev/serial/by-id/") + FakeDeviceTree::ftdi().byIdName)));
-    grabDialog(ports, "port-settings");
+    pictures.take(ports, QStringLiteral("port-settings"), Pictures::Screen);
+    // The drop-down, where udev's long names show whole.
+    ports.portList()->showPopup();
+    pictures.take(ports, QStringLiteral("port-settings-list"), Pictures::Screen);
+    ports.portList()->hidePopup();
+    ports.close();
     LoginDialog login(&window);
     grabDialog(login, "login");
     // Before a download: the unit still has an older configuration, and then the same one.
