@@ -126,7 +126,7 @@ void PortSettingsWindow::fitDropDown()
     // udev's names with the device's own words can be longer than the box may grow on a small
     // screen: the drop-down shows each of them whole all the same.
     QAbstractItemView* view = port_->view();
-    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * port_->view()->frameWidth());
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth());
 }
 
 void PortSettingsWindow::preselect()
