@@ -2143,6 +2143,26 @@ La lista muestra uno de cada uno; renumérelo o elimínelo para llegar al otro.<
         <source>The latency timer could not be lowered: %1</source>
         <translation>No se pudo bajar el temporizador de latencia: %1</translation>
     </message>
+    <message>
+        <source>&amp;Find Unit</source>
+        <translation>B&amp;uscar unidad</translation>
+    </message>
+    <message>
+        <source>Looking for the unit...</source>
+        <translation>Buscando la unidad...</translation>
+    </message>
+    <message>
+        <source>The unit answered on %1 at %2 baud.</source>
+        <translation>La unidad respondió en %1 a %2 baudios.</translation>
+    </message>
+    <message>
+        <source>No unit answered. Check that the unit is switched on and its cable is plugged in.</source>
+        <translation>Ninguna unidad respondió. Compruebe que la unidad está encendida y su cable conectado.</translation>
+    </message>
+    <message>
+        <source>In use by another program, not tried: %1.</source>
+        <translation>En uso por otro programa, no probados: %1.</translation>
+    </message>
 </context>
 <context>
     <name>PrintOptionsDialog</name>
