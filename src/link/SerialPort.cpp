@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -128,6 +129,7 @@ bool SerialPort::Open(const QString& name, uint32_t baudRate, int byteSize, int 
 
     // Linux sizes the driver queues itself; there is nothing to set for them.
     handle_ = fd;
+    requestLowLatency();
     if (!Configure(baudRate, byteSize, parity, stopBits, handshakeMode, flowMode)) {
         Close();
         return false;
@@ -141,6 +143,7 @@ bool SerialPort::Close()
         return false;
     // The exclusive flag is the terminal's, not this descriptor's: closed with it set, the
     // port stays barred to everyone but root for as long as anything else holds it open.
+    restoreLatency();
     systemCalls_ += 2;
     ::ioctl(handle_, TIOCNXCL);
     ::close(handle_);
@@ -149,6 +152,51 @@ bool SerialPort::Close()
     bufferHead_ = 0;
     handedSinceQuery_ = 0;
     return true;
+}
+
+// The unit answers after every 64 bytes of a block and after every firmware record, and each
+// answer waits in an adapter that gathers received bytes: 16 ms a turn with an FTDI chip's
+// default latency timer. Low latency asks the driver to pass bytes on at once (the FTDI driver
+// sets its timer to 1 ms). A driver without the setting refuses it (ENOTTY, EINVAL), and one may
+// refuse an ordinary user (EPERM): the port then runs as it did, and nobody needs telling.
+void SerialPort::requestLowLatency()
+{
+    lowLatency_ = false;
+    lowLatencyAdded_ = false;
+    serial_struct serial{};
+    ++systemCalls_;
+    if (::ioctl(handle_, TIOCGSERIAL, &serial) != 0)
+        return;
+    if ((serial.flags & ASYNC_LOW_LATENCY) != 0) {
+        lowLatency_ = true;
+        return;
+    }
+    serial.flags |= ASYNC_LOW_LATENCY;
+    ++systemCalls_;
+    if (::ioctl(handle_, TIOCSSERIAL, &serial) != 0)
+        return;
+    lowLatencyAdded_ = true;
+    // A driver may take the request without keeping the flag: what it reports is what holds.
+    ++systemCalls_;
+    lowLatency_ =
+        ::ioctl(handle_, TIOCGSERIAL, &serial) == 0 && (serial.flags & ASYNC_LOW_LATENCY) != 0;
+}
+
+// The setting belongs to the device, not to this descriptor: left on, it would stay with the
+// port for every program after this one.
+void SerialPort::restoreLatency()
+{
+    lowLatency_ = false;
+    if (!std::exchange(lowLatencyAdded_, false))
+        return;
+    serial_struct serial{};
+    ++systemCalls_;
+    // A device that has gone has nothing left to restore.
+    if (::ioctl(handle_, TIOCGSERIAL, &serial) != 0)
+        return;
+    serial.flags &= ~ASYNC_LOW_LATENCY;
+    ++systemCalls_;
+    ::ioctl(handle_, TIOCSSERIAL, &serial);
 }
 
 bool SerialPort::IsHungUp() const

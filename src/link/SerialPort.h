@@ -114,6 +114,11 @@ public:
     // them all.
     QString TakeRefusal();
 
+    // Whether the driver passes received bytes on at once rather than gathering them first (an
+    // FTDI adapter holds them for its latency timer, 16 ms unless told otherwise). Asked for at
+    // every open; false where the driver has no such setting, as a pseudo-terminal, or refuses it.
+    bool LowLatency() const { return lowLatency_; }
+
     // A name with a slash is a path, made absolute from the working directory (build/demo/unit,
     // ./unit, /dev/pts/3). "COM3" (any case, with or without a colon) is /dev/ttyS2, as settings
     // brought from the other platform expect; any other bare name is below /dev/ (ttyUSB0).
@@ -127,6 +132,8 @@ public:
     int BufferedCount() const { return static_cast<int>(buffer_.size() - bufferHead_); }
 
 private:
+    void requestLowLatency();
+    void restoreLatency();
     bool applySettings();
     void applyModemLines();
     int deviceBytesWaiting(bool* ok);
@@ -142,6 +149,9 @@ private:
     std::vector<uint8_t> buffer_;
     size_t bufferHead_ = 0;
     int handedSinceQuery_ = 0;
+    bool lowLatency_ = false;
+    // The driver had low latency off until this port asked for it: Close turns it off again.
+    bool lowLatencyAdded_ = false;
     uint64_t systemCalls_ = 0;
     bool refuseExclusivelyHeld_ = false;
     uint64_t deviceReads_ = 0;

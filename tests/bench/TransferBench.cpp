@@ -1,6 +1,8 @@
 // Downloads and uploads the configuration image against the simulated unit at 115200 baud with
 // wire time emulated, and prints how close to the pure wire time of the bytes exchanged the
-// transfers come, and what CPU time the program spends on an upload.
+// transfers come, and what CPU time the program spends on an upload. Then again with the unit's
+// answers held as a USB adapter's latency timer holds them (1 ms, and 16 ms as an FTDI chip
+// does by default), to show what each turnaround costs.
 #include "../support/ChildProcess.h"
 
 #include "BlockTransfer.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -39,6 +42,53 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Medians of a run of rounds, in seconds.
+struct Figures {
+    double download = 0;
+    double upload = 0;
+    double uploadCpu = 0;
+};
+
+// Starts a unit that holds its answers for turnaroundMs and transfers the image both ways rounds
+// times; nothing when the unit did not start or a transfer failed.
+std::optional<Figures> measure(const QString& unitsim, int turnaroundMs, int rounds)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("unit"));
+    ChildProcess unit(unitsim,
+                      {QStringLiteral("--link"), link, QStringLiteral("--speed"),
+                       QStringLiteral("115200"), QStringLiteral("--wire-time"),
+                       QStringLiteral("--turnaround-delay"), QString::number(turnaroundMs)});
+    if (!unit.started() || !unit.readLine().contains("unit on")) {
+        std::fprintf(stderr, "the simulated unit did not start\n");
+        return std::nullopt;
+    }
+    SerialPort port(link, 115200, 8, 0, 0, 1, 1);
+    ConfigurationImage image;
+    auto showMessage = [](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    };
+
+    std::vector<double> downloads, uploads, uploadCpu;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        ImageTransfer download(port, image, BlockTransfer::ImageToUnit, showMessage);
+        clock.start();
+        if (!download.run())
+            return std::nullopt;
+        downloads.push_back(clock.nsecsElapsed() / 1e9);
+
+        ImageTransfer upload(port, image, BlockTransfer::ImageFromUnit, showMessage);
+        const double cpuBefore = cpuSeconds();
+        clock.restart();
+        if (!upload.run())
+            return std::nullopt;
+        uploads.push_back(clock.nsecsElapsed() / 1e9);
+        uploadCpu.push_back(cpuSeconds() - cpuBefore);
+    }
+    return Figures{median(downloads), median(uploads), median(uploadCpu)};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -48,50 +98,39 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s PATH-TO-tavolux-unitsim\n", argv[0]);
         return 1;
     }
-    QTemporaryDir dir;
-    const QString link = dir.filePath(QStringLiteral("unit"));
-    ChildProcess unit(QString::fromLocal8Bit(argv[1]),
-                      {QStringLiteral("--link"), link, QStringLiteral("--speed"),
-                       QStringLiteral("115200"), QStringLiteral("--wire-time")});
-    if (!unit.started() || !unit.readLine().contains("unit on")) {
-        std::fprintf(stderr, "the simulated unit did not start\n");
-        return 1;
-    }
-    SerialPort port(link, 115200, 8, 0, 0, 1, 1);
-    ConfigurationImage image;
-    auto showMessage = [](const QString& text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    };
+    const QString unitsim = QString::fromLocal8Bit(argv[1]);
 
     constexpr int Rounds = 5;
-    std::vector<double> downloads, uploads, uploadCpu;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer clock;
-        ImageTransfer download(port, image, BlockTransfer::ImageToUnit, showMessage);
-        clock.start();
-        if (!download.run())
-            return 1;
-        downloads.push_back(clock.nsecsElapsed() / 1e9);
-
-        ImageTransfer upload(port, image, BlockTransfer::ImageFromUnit, showMessage);
-        const double cpuBefore = cpuSeconds();
-        clock.restart();
-        if (!upload.run())
-            return 1;
-        uploads.push_back(clock.nsecsElapsed() / 1e9);
-        uploadCpu.push_back(cpuSeconds() - cpuBefore);
-    }
-
+    const std::optional<Figures> direct = measure(unitsim, 0, Rounds);
+    if (!direct)
+        return 1;
     const double downloadWire = DownloadBytes * SecondsPerByte;
     const double uploadWire = UploadBytes * SecondsPerByte;
     std::printf(
         "Configuration image at 115200 baud against the simulated unit with wire time, %d rounds\n",
         Rounds);
     std::printf("  download: wire time %.3f s, wall time %.3f s (median), ratio %.3f\n",
-                downloadWire, median(downloads), median(downloads) / downloadWire);
+                downloadWire, direct->download, direct->download / downloadWire);
     std::printf("  upload:   wire time %.3f s, wall time %.3f s (median), ratio %.3f\n", uploadWire,
-                median(uploads), median(uploads) / uploadWire);
+                direct->upload, direct->upload / uploadWire);
     std::printf("  program CPU per upload: %.1f ms (median), %.1f%% of the wall time\n",
-                median(uploadCpu) * 1000, 100 * median(uploadCpu) / median(uploads));
+                direct->uploadCpu * 1000, 100 * direct->uploadCpu / direct->upload);
+
+    // The 0 ms row is the run above; the held runs take fewer rounds, being slower.
+    constexpr int HeldRounds = 3;
+    std::printf("With the unit's answers held by a USB adapter's latency timer (turnaround delay; "
+                "%d rounds above 0 ms):\n",
+                HeldRounds);
+    for (const int turnaroundMs : {0, 1, 16}) {
+        const std::optional<Figures> held =
+            turnaroundMs == 0 ? direct : measure(unitsim, turnaroundMs, HeldRounds);
+        if (!held)
+            return 1;
+        std::printf("  turnaround %2d ms: download %.3f s (%.2f x wire time, %.2f x the 0 ms run), "
+                    "upload %.3f s (%.2f x wire time, %.2f x the 0 ms run)\n",
+                    turnaroundMs, held->download, held->download / downloadWire,
+                    held->download / direct->download, held->upload, held->upload / uploadWire,
+                    held->upload / direct->upload);
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/serial.h>
 #include <thread>
 
 namespace {
@@ -172,6 +173,26 @@ TEST_F(SerialPortTest, AnOrdinaryUserGetsThePortOnceItIsClosed)
     EXPECT_EQ(openAsOrdinaryUser(), 1) << "held by the port under test";
     ASSERT_TRUE(port_.Close());
     EXPECT_EQ(openAsOrdinaryUser(), 0);
+}
+
+TEST_F(SerialPortTest, AnOpenSucceedsWhereTheDriverRefusesLowLatency)
+{
+    // A pseudo-terminal has no serial driver settings at all: the request for low latency is
+    // refused, and the port opens and works as ever, with nothing to tell the user.
+    serial_struct serial{};
+    ASSERT_NE(::ioctl(pty_.slave(), TIOCGSERIAL, &serial), 0);
+    ASSERT_EQ(errno, ENOTTY);
+    EXPECT_TRUE(port_.IsOpen());
+    EXPECT_FALSE(port_.LowLatency());
+    EXPECT_EQ(port_.TakeError(), 0u);
+    EXPECT_EQ(port_.TakeRefusal(), QString());
+    EXPECT_TRUE(port_.WriteString("ok"));
+    EXPECT_EQ(pty_.receive(2), QByteArray("ok"));
+
+    ASSERT_TRUE(port_.Reopen());
+    EXPECT_FALSE(port_.LowLatency());
+    ASSERT_TRUE(port_.Close());
+    EXPECT_FALSE(port_.LowLatency());
 }
 
 TEST_F(SerialPortTest, AHangUpDuringAReadEndsItWithABrokenLine)

@@ -31,6 +31,9 @@ TEST(UnitSimulatorArguments, ValuesItCannotUseAreRefusedBeforeTheLineIsMade)
         {{"--nak-checksum", "twice"}, "--nak-checksum once or always"},
         {{"--seed", "x"}, "--seed a number"},
         {{"--fault-rate", "1.5"}, "--fault-rate takes 0 to 1"},
+        {{"--turnaround-delay", "-1"}, "--turnaround-delay takes a whole number from 0 to 1000"},
+        {{"--turnaround-delay", "1001"}, "--turnaround-delay takes a whole number from 0 to 1000"},
+        {{"--turnaround-delay", "x"}, "--turnaround-delay takes a whole number from 0 to 1000"},
     };
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("unit"));
@@ -42,6 +45,27 @@ TEST(UnitSimulatorArguments, ValuesItCannotUseAreRefusedBeforeTheLineIsMade)
         const int exitCode = unit.wait(5000);
         EXPECT_TRUE(exitCode == 1 || exitCode == 2) << exitCode;
         EXPECT_TRUE(unit.standardError().contains(c.said)) << unit.standardError().constData();
+        EXPECT_FALSE(QFileInfo::exists(link));
+    }
+}
+
+TEST(UnitSimulatorArguments, ValuesAtTheEndsOfTheirRangeAreTaken)
+{
+    const QStringList cases[] = {
+        {"--turnaround-delay", "0"},
+        {"--turnaround-delay", "1000", "--wire-time"},
+    };
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("unit"));
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        ChildProcess unit(QStringLiteral(TAVOLUX_UNITSIM),
+                          QStringList{QStringLiteral("--link"), link} + arguments);
+        ASSERT_TRUE(unit.started());
+        EXPECT_TRUE(unit.readLine().contains("unit on"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        unit.signal(SIGTERM);
+        EXPECT_EQ(unit.wait(5000), 0) << unit.standardError().constData();
         EXPECT_FALSE(QFileInfo::exists(link));
     }
 }

@@ -197,6 +197,13 @@ QList<OptionRow> optionTable()
              &Options::deaf),
         flag("wire-time", "Take as long as the bytes take on a real line at the current speed.",
              &Options::wireTime),
+        number("turnaround-delay",
+               "Hold what the unit sends until MS milliseconds after the first byte of each burst "
+               "was ready, then pass all of it on, as a USB adapter holds what it received until "
+               "its latency timer runs out (16 ms on an FTDI chip unless lowered). With "
+               "--wire-time the bytes cross the wire first. A hang-up loses what the adapter "
+               "still holds, as pulling it out would.",
+               "MS", &Options::turnaroundDelayMs, 0, 1000),
         text("log", "Append what the unit receives, as JSON lines, to FILE.", "FILE",
              &Options::logPath),
         custom("image", "Start with this configuration image (a database file or 7738 raw bytes).",

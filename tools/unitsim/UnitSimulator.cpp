@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -134,6 +135,7 @@ bool UnitSimulator::openLine(QString* error)
 
 void UnitSimulator::hangUp()
 {
+    pullAdapter();
     ::close(master_);
     master_ = -1;
     ::close(slave_);
@@ -164,8 +166,8 @@ int UnitSimulator::serve(const std::function<bool()>& stopRequested)
         if (master_ < 0 && replugAt_) {
             const auto now = Clock::now();
             if (now < *replugAt_) {
-                std::this_thread::sleep_for(std::min<Clock::duration>(*replugAt_ - now,
-                                                                      std::chrono::milliseconds(100)));
+                std::this_thread::sleep_for(
+                    std::min<Clock::duration>(*replugAt_ - now, std::chrono::milliseconds(100)));
                 continue;
             }
             replugAt_.reset();
@@ -184,8 +186,17 @@ int UnitSimulator::serve(const std::function<bool()>& stopRequested)
              (options_.powerOnAfterMs >= 0 &&
               Clock::now() - started_ > std::chrono::milliseconds(options_.powerOnAfterMs))))
             powerOn();
+        passOn(Clock::now());
+        // Wake up for the next held bytes to the microsecond, as wire time needs.
+        auto wait = Clock::duration(std::chrono::milliseconds(100));
+        if (!held_.empty())
+            wait = std::clamp<Clock::duration>(held_.front().due - Clock::now(),
+                                               Clock::duration::zero(), wait);
+        const auto waitNs = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec timeout{static_cast<time_t>(waitNs / 1000000000),
+                               static_cast<long>(waitNs % 1000000000)};
         pollfd p{master_, static_cast<short>(options_.deaf ? 0 : POLLIN), 0};
-        const int ready = ::poll(&p, 1, 100);
+        const int ready = ::ppoll(&p, 1, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready > 0 && (p.revents & POLLIN)) {
@@ -212,9 +223,14 @@ int UnitSimulator::serve(const std::function<bool()>& stopRequested)
             if (garbled > 0)
                 log(QStringLiteral("garbled"), {{QStringLiteral("count"), garbled}});
         }
-        // Silence ends a while after it began, whatever the program sends meanwhile.
-        const bool stalled = mode_ == Mode::Silent ? Clock::now() - silentSince_ > StallTime
-                                                   : Clock::now() - lastByte_ > StallTime;
+        passOn(Clock::now());
+        // Silence ends a while after it began, whatever the program sends meanwhile. Otherwise
+        // an exchange stalls once nothing has moved either way for a while: bytes the adapter
+        // holds are still on their way.
+        const bool stalled =
+            mode_ == Mode::Silent
+                ? Clock::now() - silentSince_ > StallTime
+                : held_.empty() && Clock::now() - std::max(lastByte_, lastPassedOn_) > StallTime;
         if (mode_ == Mode::LoaderLine && !loaderLine_.isEmpty() && stalled) {
             log(QStringLiteral("firmware-stalled"),
                 {{QStringLiteral("text"), QString::fromLatin1(loaderLine_)}});
@@ -225,6 +241,9 @@ int UnitSimulator::serve(const std::function<bool()>& stopRequested)
             resetToIdle();
         }
     }
+    // An answer given just before the exit (--exit-after) still reaches the program.
+    if (master_ >= 0)
+        passOnAll();
     return exitCode_;
 }
 
@@ -480,29 +499,89 @@ void UnitSimulator::send(const QByteArray& bytes)
         return;
     const auto perByte =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(byteSeconds_));
+    const auto turnaround = std::chrono::milliseconds(options_.turnaroundDelayMs);
     for (qsizetype offset = 0; offset < bytes.size();) {
         const qsizetype take = std::min<qsizetype>(64, bytes.size() - offset);
+        const auto now = Clock::now();
+        // When the bytes are ready to go, when they reach the adapter, and when the adapter
+        // passes them on.
+        Clock::time_point ready = now;
+        Clock::time_point reached = now;
         if (options_.wireTime) {
             // An answer starts once what it answers has fully arrived and the line is free; the
-            // bytes reach the program when they would have crossed the wire.
-            txClock_ = std::max({txClock_, rxClock_, Clock::now()}) + perByte * take;
-            std::this_thread::sleep_until(txClock_);
+            // bytes reach the far end when they would have crossed the wire.
+            ready = std::max({txClock_, rxClock_, now});
+            txClock_ = ready + perByte * take;
+            reached = txClock_;
         }
-        qsizetype done = 0;
-        while (done < take) {
-            const ssize_t n = ::write(master_, bytes.constData() + offset + done,
-                                      static_cast<size_t>(take - done));
-            if (n > 0) {
-                done += n;
-            } else if (n < 0 && errno == EAGAIN) {
-                pollfd p{master_, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-            } else if (n < 0 && errno != EINTR) {
-                return;
-            }
+        Clock::time_point due = reached;
+        if (turnaround > Clock::duration::zero()) {
+            // The adapter gathers what comes and lets all of it go when the timer that the
+            // first byte started runs out; bytes that reach it after that begin a new burst.
+            if (!adapterRelease_ || reached > *adapterRelease_)
+                adapterRelease_ = std::max(ready, adapterRelease_.value_or(ready)) + turnaround;
+            due = std::max(reached, *adapterRelease_);
         }
+        held_.push_back({bytes.mid(offset, take), reached, due});
         offset += take;
     }
+    passOn(Clock::now());
+}
+
+void UnitSimulator::passOn(Clock::time_point upTo)
+{
+    while (!held_.empty() && held_.front().due <= upTo) {
+        const QByteArray bytes = held_.front().bytes;
+        held_.pop_front();
+        if (!writeToProgram(bytes))
+            held_.clear();
+    }
+}
+
+void UnitSimulator::pullAdapter()
+{
+    // The unit hangs up after its last byte has crossed the wire (at once without wire time).
+    // An adapter pulled then is gone with what it had gathered and not yet passed on, as a real
+    // one is: those bytes are dropped, not delivered early, and the log says how many.
+    if (!held_.empty()) {
+        const Clock::time_point lastReached = held_.back().reached;
+        std::this_thread::sleep_until(lastReached);
+        passOn(lastReached);
+    }
+    qsizetype dropped = 0;
+    for (const HeldBytes& run : held_)
+        dropped += run.bytes.size();
+    held_.clear();
+    adapterRelease_.reset();
+    if (dropped > 0)
+        log(QStringLiteral("adapter-dropped"), {{QStringLiteral("count"), dropped}});
+}
+
+void UnitSimulator::passOnAll()
+{
+    while (!held_.empty()) {
+        std::this_thread::sleep_until(held_.front().due);
+        passOn(held_.front().due);
+    }
+}
+
+bool UnitSimulator::writeToProgram(const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size() && master_ >= 0) {
+        const ssize_t n =
+            ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    lastPassedOn_ = Clock::now();
+    return master_ >= 0;
 }
 
 void UnitSimulator::readLineSettings()

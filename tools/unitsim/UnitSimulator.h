@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
@@ -26,6 +27,9 @@ public:
         bool ignoreDisconnect = false;
         bool deaf = false; // never reads the line, so that what the program sends piles up
         bool wireTime = false;
+        // Every byte the unit sends is held until this long after the first byte of its burst
+        // was ready, as a USB adapter holds what it received until its latency timer runs out.
+        int turnaroundDelayMs = 0;
         QString logPath;
         std::optional<ConfigurationImage::Bytes> image;
         std::optional<QByteArray> statusText; // sent for every status request instead of its own
@@ -110,7 +114,17 @@ private:
     void finishSend(bool acknowledged);
     void resetToIdle();
 
+    // Queues bytes for the program, each run with the moment it reaches the program (see held_),
+    // and passes on what is due already.
     void send(const QByteArray& bytes);
+    // Writes to the program what is due by then.
+    void passOn(Clock::time_point upTo);
+    // Writes everything held, each run at its moment: before the unit exits.
+    void passOnAll();
+    // The adapter is pulled once the unit's last byte has crossed the wire: it passes on what
+    // was due by then and loses what it still held.
+    void pullAdapter();
+    bool writeToProgram(const QByteArray& bytes);
     void sendByte(uint8_t byte) { send(QByteArray(1, static_cast<char>(byte))); }
     void sendGarbage();
     bool faultApplies() const;
@@ -165,6 +179,19 @@ private:
     int lengthBytes_ = 0;
     QByteArray blockData_;
     QByteArray outgoing_;
+    // What the unit has sent and the program does not have yet, oldest first: bytes still
+    // crossing the wire (--wire-time) or held in the adapter (--turnaround-delay), each run with
+    // the moment it reaches the adapter and the moment the adapter passes it on to the program.
+    // Neither moment decreases along the queue.
+    struct HeldBytes {
+        QByteArray bytes;
+        Clock::time_point reached;
+        Clock::time_point due;
+    };
+    std::deque<HeldBytes> held_;
+    // When the adapter lets go of the burst it is gathering; past or none when it holds nothing.
+    std::optional<Clock::time_point> adapterRelease_;
+    Clock::time_point lastPassedOn_ = Clock::now();
     uint16_t checksumReceived_ = 0;
     int checksumBytes_ = 0;
     int dataBytesThisBlock_ = 0;
