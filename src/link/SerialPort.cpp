@@ -115,8 +115,8 @@ bool SerialPort::Open(const QString& name, uint32_t baudRate, int byteSize, int 
     // opens the port the same way, a second copy of this program included.
     int problem = 0;
     int exclusive = 0;
-    systemCalls_ += refuseExclusivelyHeld_ ? 3 : 2;
-    if (refuseExclusivelyHeld_ && ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+    systemCalls_ += probe_ ? 3 : 2;
+    if (probe_ && ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
         problem = EBUSY;
     else if (::ioctl(fd, TIOCEXCL) != 0)
         problem = errno;
@@ -129,6 +129,13 @@ bool SerialPort::Open(const QString& name, uint32_t baudRate, int byteSize, int 
 
     // Linux sizes the driver queues itself; there is nothing to set for them.
     handle_ = fd;
+    foundLine_.reset();
+    if (probe_) {
+        termios found{};
+        ++systemCalls_;
+        if (::tcgetattr(fd, &found) == 0)
+            foundLine_ = found;
+    }
     requestLowLatency();
     if (!Configure(baudRate, byteSize, parity, stopBits, handshakeMode, flowMode)) {
         Close();
@@ -144,6 +151,11 @@ bool SerialPort::Close()
     // The exclusive flag is the terminal's, not this descriptor's: closed with it set, the
     // port stays barred to everyone but root for as long as anything else holds it open.
     restoreLatency();
+    if (foundLine_) {
+        ++systemCalls_;
+        ::tcsetattr(handle_, TCSANOW, &*foundLine_);
+        foundLine_.reset();
+    }
     systemCalls_ += 2;
     ::ioctl(handle_, TIOCNXCL);
     ::close(handle_);

@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <vector>
+
+#include <termios.h>
 
 // An RS-232 port on POSIX termios: a real adapter (/dev/ttyUSB0, /dev/ttyS0) or a pseudo-terminal.
 //
@@ -68,11 +71,12 @@ public:
 
     virtual bool Open(const QString& name, uint32_t baudRate, int byteSize, int parity,
                       int stopBits, int handshakeMode, int flowMode);
-    // From now on Open also refuses (as busy) a port that another program holds exclusively,
-    // which root could otherwise open: for a look at ports that may belong to others. The
-    // console's own port does not ask it, since a program that ended without closing its port
-    // can leave the exclusive mark on a line whose far end is still held.
-    void SetRefuseExclusivelyHeld(bool refuse) { refuseExclusivelyHeld_ = refuse; }
+    // A probe is a look at a port that may belong to another device or program (finding the
+    // unit): Open also refuses, as busy, a port another program holds exclusively, which root
+    // could otherwise open, and Close leaves the line set as Open found it. The console's own
+    // port is no probe, since a program that ended without closing its port can leave the
+    // exclusive mark on a line whose far end is still held.
+    void SetProbe(bool probe) { probe_ = probe; }
     virtual bool WriteLine(const QByteArray& text);
     // Reads up to and including CR or LF into line, which holds at most size - 1 bytes.
     virtual bool ReadLine(QByteArray& line, int size, bool append);
@@ -153,6 +157,8 @@ private:
     // The driver had low latency off until this port asked for it: Close turns it off again.
     bool lowLatencyAdded_ = false;
     uint64_t systemCalls_ = 0;
-    bool refuseExclusivelyHeld_ = false;
+    bool probe_ = false;
+    // A probe's line as Open found it.
+    std::optional<termios> foundLine_;
     uint64_t deviceReads_ = 0;
 };

@@ -71,7 +71,7 @@ UnitFinder::PortOutcome UnitFinder::tryPort(const QString& portName, const QList
         return outcome;
     }
     SerialPort port;
-    port.SetRefuseExclusivelyHeld(true);
+    port.SetProbe(true);
     // Opening is what tells a port in use (held exclusively or locked by another program) from
     // one that is free, before a byte is written.
     if (!port.Open(portName, speeds.value(0, UnitSession::OnlineBaudRate), 8,

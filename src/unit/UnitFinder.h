@@ -11,7 +11,7 @@
 // connect command at one speed after another until the unit answers, and the unit is told
 // goodbye again at once. Every try is bounded by the time the bytes take on the wire and a short
 // margin, so a port where nothing answers costs a fraction of a second. A port in use is not
-// written to; no port is left open or exclusive.
+// written to; no port is left open or exclusive, and each line is left set as it was found.
 class UnitFinder {
 public:
     enum class Verdict { Answered, Silent, Busy, CannotOpen, Stopped };

@@ -17,6 +17,7 @@
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 namespace {
 
@@ -88,6 +89,16 @@ TEST_F(UnitFinderTest, SpeedsAreTriedSavedFirstThenOnlineThenFastestDown)
 
 TEST_F(UnitFinderTest, FindsTheUnitAmongSilentBusyAndFalsePortsWritingNothingToThePortInUse)
 {
+    // The silent line is set as another program left it: 1200 baud, two stop bits, no echo
+    // (a pseudo-terminal keeps 8 bits without parity whatever it is told).
+    termios before{};
+    ASSERT_EQ(::tcgetattr(silent_.slave(), &before), 0);
+    ::cfsetspeed(&before, B1200);
+    before.c_cflag |= CSTOPB;
+    before.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(::tcsetattr(silent_.slave(), TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(silent_.slave(), &before), 0);
+
     const QList<UnitFinder::PortOutcome> outcomes =
         UnitFinder::find({silent_.slavePath(), busy_.slavePath(), held_.slavePath(), unit_.path(),
                           missing(), plainFile()},
@@ -125,6 +136,11 @@ TEST_F(UnitFinderTest, FindsTheUnitAmongSilentBusyAndFalsePortsWritingNothingToT
                     .value(QStringLiteral("answered"))
                     .toBool());
     EXPECT_FALSE(exclusive(silent_));
+    termios after{};
+    ASSERT_EQ(::tcgetattr(silent_.slave(), &after), 0);
+    EXPECT_EQ(::cfgetospeed(&after), static_cast<speed_t>(B1200));
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
     for (const QString& port : {silent_.slavePath(), unit_.path()}) {
         SerialPort again;
         EXPECT_TRUE(again.Open(port, 9600, 8, LineSettings::NoParity, LineSettings::OneStopBit,
