@@ -9,6 +9,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-tools-dev qt
 # The HTTP server module's CMake package needs the WebSockets one, which Debian's
 # qt6-httpserver-dev does not pull in.
 packages+=(qt6-websockets-dev)
+# The start-up benchmark asks the X server itself when a window is on the screen.
+packages+=(libxcb1-dev)
 packages+=("$@")
 
 missing=()
