@@ -13,6 +13,7 @@
 #include "PageHistoryWindow.h"
 #include "PageTextEdit.h"
 #include "PictureButton.h"
+#include "Pictures.h"
 #include "ReportWindow.h"
 #include "SettingsStore.h"
 #include "SortableList.h"
@@ -69,12 +70,6 @@ const MessageButton MessageButtons[] = {
     {MainWindow::ClearButton, QT_TRANSLATE_NOOP("MainWindow", "C&lear"), "clear"},
 };
 
-QIcon picture(const char* name, bool hot)
-{
-    return QIcon(QStringLiteral(":/icons/%1%2.png")
-                     .arg(QString::fromLatin1(name), hot ? QStringLiteral("-hot") : QString()));
-}
-
 } // namespace
 
 MainWindow::MainWindow(Database& database, QWidget* parent)
@@ -90,7 +85,7 @@ MainWindow::MainWindow(Database& database, QWidget* parent)
     , reconnector_(new UnitReconnector(*session_, this))
 {
     setWindowTitle(tr("Tavolux"));
-    setWindowIcon(picture("pagers", true));
+    setWindowIcon(Pictures::buttonIcon("pagers", true));
     setMinimumSize(MinimumWidth, MinimumHeight);
     buildControls();
     buildShortcuts();
@@ -177,8 +172,8 @@ void MainWindow::buildControls()
         if (!spec.caption)
             continue;
         auto* button = new PictureButton(canvas_);
-        button->Configure(tr(spec.caption), picture(spec.icon, true), picture(spec.icon, false),
-                          PictureButton::IconAbove, false);
+        button->Configure(tr(spec.caption), Pictures::buttonIcon(spec.icon, true),
+                          Pictures::buttonIcon(spec.icon, false), PictureButton::IconAbove, false);
         button->installEventFilter(this);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &PictureButton::clicked, this, [this, id = command.id] { runCommand(id); });
@@ -194,8 +189,8 @@ void MainWindow::buildControls()
     recipients_->insertColumn(1, tr("Local ID"), Qt::AlignLeft, ListBaseWidth * 2 / 5,
                               SortableList::NumberSort);
     recipients_->setColumnShares({3, 2});
-    recipients_->setPictures({QIcon(QStringLiteral(":/icons/list-pager.png")),
-                              QIcon(QStringLiteral(":/icons/list-group.png"))});
+    recipients_->setPictures({Pictures::icon(QStringLiteral("list-pager")),
+                              Pictures::icon(QStringLiteral("list-group"))});
     recipients_->setSelectionMode(QAbstractItemView::SingleSelection);
     recipients_->installEventFilter(this);
     connect(recipients_, &QTreeWidget::itemDoubleClicked, this, &MainWindow::recipientActivated);
@@ -218,8 +213,8 @@ void MainWindow::buildControls()
         auto* button = new PictureButton(canvas_);
         // In the tab chain after the message, so the focus must show; a click leaves it where
         // the user was typing.
-        button->Configure(tr(spec.text), picture(spec.icon, true), picture(spec.icon, false),
-                          PictureButton::IconAbove, true);
+        button->Configure(tr(spec.text), Pictures::buttonIcon(spec.icon, true),
+                          Pictures::buttonIcon(spec.icon, false), PictureButton::IconAbove, true);
         button->setFocusPolicy(Qt::TabFocus);
         button->installEventFilter(this);
         buttons_.insert(spec.id, button);
@@ -793,7 +788,7 @@ QDialog* MainWindow::createAboutBox(QWidget* parent)
     about->setWindowTitle(tr("About Tavolux"));
     auto* layout = new QVBoxLayout(about);
     auto* pictureLabel = new QLabel(about);
-    pictureLabel->setPixmap(picture("pagers", true).pixmap(32, 32));
+    pictureLabel->setPixmap(Pictures::buttonIcon("pagers", true).pixmap(32, 32));
     layout->addWidget(pictureLabel, 0, Qt::AlignHCenter);
     layout->addWidget(new QLabel(QStringLiteral("Tavolux"), about), 0, Qt::AlignHCenter);
     layout->addWidget(

@@ -2,6 +2,7 @@
 
 #include "ConfigurationImage.h"
 #include "PictureButton.h"
+#include "Pictures.h"
 #include "SettingsStore.h"
 #include "UnitSession.h"
 #include "WindowPlacement.h"
@@ -33,12 +34,6 @@ const std::array<ButtonSpec, CoasterPanel::ButtonCount> Buttons{{
     {QT_TRANSLATE_NOOP("CoasterPanel", "&Range"), "antitheft", SettingsStore::RangeState},
     {QT_TRANSLATE_NOOP("CoasterPanel", "L&ocate"), "locate", std::nullopt},
 }};
-
-QIcon picture(const char* name, bool hot)
-{
-    return QIcon(QStringLiteral(":/icons/%1%2.png")
-                     .arg(QString::fromLatin1(name), hot ? QStringLiteral("-hot") : QString()));
-}
 
 bool isOn(SettingsStore::Key state)
 {
@@ -85,8 +80,8 @@ CoasterPanel::CoasterPanel(UnitSession& session, const ConfigurationImage& image
     for (int i = 0; i < ButtonCount; ++i) {
         const ButtonSpec& spec = Buttons[i];
         auto* button = new PictureButton(this);
-        button->Configure(tr(spec.caption), picture(spec.icon, true), picture(spec.icon, false),
-                          PictureButton::IconLeft, false);
+        button->Configure(tr(spec.caption), Pictures::buttonIcon(spec.icon, true),
+                          Pictures::buttonIcon(spec.icon, false), PictureButton::IconLeft, false);
         button->setFocusPolicy(Qt::NoFocus);
         if (spec.state)
             button->SetLatched(isOn(*spec.state));

@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include "Pictures.h"
 #include "UnitSettings.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,7 @@ SettingsPage::SettingsPage(Database& database, QWidget* parent)
 void SettingsPage::setContent(QLayout* content)
 {
     auto* picture = new QLabel;
-    picture->setPixmap(QPixmap(QStringLiteral(":/icons/settings.png")));
+    picture->setPixmap(Pictures::pixmap(QStringLiteral("settings")));
     picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(picture);

@@ -5,6 +5,7 @@
 #include "InterfacePage.h"
 #include "PatronPage.h"
 #include "PbxPage.h"
+#include "Pictures.h"
 #include "TransmitterPage.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ SettingsSheet::SettingsSheet(Database& database, QWidget* parent)
     , close_(new QPushButton(tr("&Close")))
 {
     setWindowTitle(tr("Settings"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/settings.png")));
+    setWindowIcon(Pictures::icon(QStringLiteral("settings")));
 
     pages_ = {new GeneralPage(database), new PbxPage(database), new InterfacePage(database),
               new TransmitterPage(database), new PatronPage(database)};

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "ExportDialog.h"
 #include "MessageBox.h"
+#include "Pictures.h"
 #include "PrintOptionsDialog.h"
 #include "PrintTable.h"
 #include "SettingsStore.h"
@@ -31,9 +32,9 @@ ReportWindow::ReportWindow(ReportKind kind, const Database& database, QWidget* p
     setMinimumSize(MinimumWidth, MinimumHeight);
     list_->setInsertSorted(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setPictures({QIcon(QStringLiteral(":/icons/list-pager.png")),
-                        QIcon(QStringLiteral(":/icons/list-group.png")),
-                        QIcon(QStringLiteral(":/icons/list-rotary.png"))});
+    list_->setPictures({Pictures::icon(QStringLiteral("list-pager")),
+                        Pictures::icon(QStringLiteral("list-group")),
+                        Pictures::icon(QStringLiteral("list-rotary"))});
     // A translated title may be longer than the column was made for; it is not cut.
     const QFontMetrics header = list_->header()->fontMetrics();
     for (ReportColumn& column : columns_) {
