@@ -140,13 +140,10 @@ int TavoluxApp::run()
     // Declared before the window, so that the pages its session drops on the way out are kept.
     PageHistory history;
     MainWindow window(database);
-    // Heard before the window hands the history its retention, which may be the first to find
-    // that the history cannot be written.
     connect(&history, &PageHistory::problem, &window, [&window](const QString& message) {
         std::fprintf(stderr, "tavolux: %s\n", qPrintable(message));
         window.showNotice(message);
     });
-    window.setPageHistory(&history);
     PageRecorder recorder(window.session(), history, PageRecorder::namesIn(database));
     if (opened.fileUnread)
         window.databaseCommands().setCurrentPathUnread(opened.path);
@@ -185,8 +182,12 @@ int TavoluxApp::run()
     if (!ended) {
         window.show();
         // Once the window is up, so that what the gateway has to say has a window to stand on; a
-        // gateway must not wait for someone to press Connect.
-        QTimer::singleShot(0, &window, [&window, listen] {
+        // gateway must not wait for someone to press Connect. The history's retention, which
+        // opens the history file for its clean-up and may be the first to find that it cannot
+        // be written, waits too: no page can be recorded before, and opening the file would
+        // only compete with the window for the processor.
+        QTimer::singleShot(0, &window, [&window, &history, listen] {
+            window.setPageHistory(&history);
             const GatewaySettings settings = GatewaySettings::load();
             listen(settings);
             if (settings.connectAtStart)

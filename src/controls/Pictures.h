@@ -8,8 +8,9 @@
 // ("pagers", "pagers-hot", "list-group").
 //
 // They are read as PNG straight away. Left to guess, Qt asks every image-format plug-in
-// installed on the machine whether it reads the file, and so loads all of them (and JPEG's
-// library among them) on the first picture, in the middle of building the main window.
+// installed on the machine whether it reads each file, loading all of them (and JPEG's library
+// among them) for the first. The files are 8 bits a channel: 16, as they were drawn at first,
+// cost a conversion of every picture on its way to the screen.
 namespace Pictures {
 
 // Null when the resources hold no such picture.

@@ -99,7 +99,7 @@ def render(name, body, size, colours, suffix):
     with open(path + ".svg", "w") as f:
         f.write(svg + "\n")
     subprocess.run(["convert", "-background", "none", "-density", "96", path + ".svg",
-                    "-resize", f"{size}x{size}", path + ".png"], check=True)
+                    "-resize", f"{size}x{size}", "-depth", "8", "PNG32:" + path + ".png"], check=True)
     os.remove(path + ".svg")
 
 
