@@ -4,6 +4,10 @@
 // printed. It needs an X display (tools/bench-startup.sh runs it under Xvfb); a window counts as
 // shown once the X server has it mapped.
 //
+// A third window, the bare one with a menu bar of one menu and a line of text, shows what any
+// window that shows words pays over the bare one: the fonts, and the image-format plug-ins that
+// Qt's menu bar loads for its own picture.
+//
 //   tavolux_bench_startup [ROUNDS [CONSOLE]]
 //
 // ROUNDS of each, 3 to 50 (9 by default); CONSOLE is another build's tavolux to compare.
@@ -11,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,11 +38,15 @@ constexpr int Height = 480;
 constexpr int SettleMs = 1000;
 constexpr int ShowLimitMs = 20000;
 
-int bareWindow(int argc, char* argv[])
+int bareWindow(int argc, char* argv[], bool withWords)
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(Width, Height);
+    if (withWords) {
+        window.menuBar()->addMenu(QStringLiteral("&File"));
+        window.setCentralWidget(new QLabel(QStringLiteral("Recipient")));
+    }
     window.show();
     return app.exec();
 }
@@ -173,7 +183,9 @@ double median(std::vector<double> values)
 int main(int argc, char* argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
-        return bareWindow(argc, argv);
+        return bareWindow(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window-with-words") == 0)
+        return bareWindow(argc, argv, true);
     const int rounds = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 3, 50) : 9;
     const QString console = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()
                                      : QStringLiteral(TAVOLUX_EXECUTABLE);
@@ -184,29 +196,40 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no X display to watch (run it under Xvfb: tools/bench-startup.sh)\n");
         return 1;
     }
-    std::vector<double> consoleMs, consoleMb, bareMs, bareMb;
-    // In turn, so that whatever the machine is doing meanwhile falls on both alike.
+    struct Contender {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        std::vector<double> ms, mb;
+    };
+    // The bare window comes first: the ratios are to it.
+    Contender contenders[] = {
+        {"bare Qt window", self, {QStringLiteral("--bare-window")}, {}, {}},
+        {"console", console, {}, {}, {}},
+        {"bare with words", self, {QStringLiteral("--bare-window-with-words")}, {}, {}},
+    };
+    // In turn, so that whatever the machine is doing meanwhile falls on all alike.
     for (int round = 0; round < rounds; ++round) {
-        const std::optional<Run> c = startOnce(watch, console, {});
-        const std::optional<Run> b = startOnce(watch, self, {QStringLiteral("--bare-window")});
-        if (!c || !b) {
-            std::fprintf(stderr, "the %s window did not show within %d s\n",
-                         c ? "bare" : "console's", ShowLimitMs / 1000);
-            return 1;
+        for (Contender& contender : contenders) {
+            const std::optional<Run> run = startOnce(watch, contender.program, contender.arguments);
+            if (!run) {
+                std::fprintf(stderr, "the window of %s did not show within %d s\n", contender.name,
+                             ShowLimitMs / 1000);
+                return 1;
+            }
+            contender.ms.push_back(run->startMs);
+            contender.mb.push_back(run->rssMb);
         }
-        consoleMs.push_back(c->startMs);
-        consoleMb.push_back(c->rssMb);
-        bareMs.push_back(b->startMs);
-        bareMb.push_back(b->rssMb);
     }
-    const double cMs = median(consoleMs), bMs = median(bareMs);
-    const double cMb = median(consoleMb), bMb = median(bareMb);
+    const double bareMs = median(contenders[0].ms), bareMb = median(contenders[0].mb);
     std::printf("start until the window is shown, and memory %d ms later; medians of %d rounds\n",
                 SettleMs, rounds);
-    std::printf("%-16s %10s %10s\n", "", "start ms", "RSS MB");
-    std::printf("%-16s %10.1f %10.1f\n", "console", cMs, cMb);
-    std::printf("%-16s %10.1f %10.1f\n", "bare Qt window", bMs, bMb);
-    std::printf("%-16s %10.2f %10.2f   (goals: 1.10 and 1.25 or less)\n", "ratio", cMs / bMs,
-                cMb / bMb);
+    std::printf("%-16s %10s %10s %10s %10s\n", "", "start ms", "ratio", "RSS MB", "ratio");
+    for (const Contender& contender : contenders) {
+        const double ms = median(contender.ms), mb = median(contender.mb);
+        std::printf("%-16s %10.1f %10.2f %10.1f %10.2f\n", contender.name, ms, ms / bareMs, mb,
+                    mb / bareMb);
+    }
+    std::printf("goals for the console: start 1.10 and memory 1.25 of the bare window or less\n");
     return 0;
 }
