@@ -6,6 +6,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-tools-dev qt
           cups printer-driver-cups-pdf poppler-utils
           qt6-translations-l10n libgtest-dev libgmock-dev
           libnet-snpp-perl curl openssl libqt6sql6-sqlite)
+# The man pages are written from the programs' --help at build time.
+packages+=(help2man)
 # The HTTP server module's CMake package needs the WebSockets one, which Debian's
 # qt6-httpserver-dev does not pull in.
 packages+=(qt6-websockets-dev)

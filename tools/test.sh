@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the tests; then again under
+# Builds everything with warnings as errors and runs the tests, and checks the Debian package made
+# of that build (tools/package.sh --check); then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (skip that part with --quick). --tsan instead
 # builds the core, unit, gateway and page history tests under ThreadSanitizer (build-tsan) and runs only them.
 set -euo pipefail
@@ -40,6 +41,8 @@ if [ "${1:-}" = "--tsan" ]; then
 fi
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Debian package of that build, tried without installing it.
+bash "$root/tools/package.sh" --check
 if [ "${1:-}" != "--quick" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTAVOLUX_SANITIZE=address,undefined

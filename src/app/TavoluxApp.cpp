@@ -55,6 +55,8 @@ TavoluxApp::TavoluxApp(QApplication& app)
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(SettingsStore::Organisation));
     QCoreApplication::setApplicationName(QString::fromLatin1(SettingsStore::Application));
+    // Ties the windows to the menu entry the package installs (its icon and name in a task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVOLUX_APP_ID));
     // No display name: the window system would add it to every title.
 
     // A mnemonic's underlined letter is drawn as a run of its own, shaped apart from its

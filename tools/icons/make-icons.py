@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Draws the console's pictures as SVG and renders each at 32 x 32 twice: hot (full colour,
 shown under the pointer) and normal (muted). Run from the repository root:
-    python3 tools/icons/make-icons.py
-It writes src/resources/icons/<name>.svg, <name>-hot.png and <name>.png (and 16 x 16 list
-pictures), which the build puts into the program's resources."""
+    python3 tools/icons/make-icons.py [program|desktop]
+It writes src/resources/icons/<name>-hot.png and <name>.png (and 16 x 16 list pictures), which
+the build puts into the program's resources ("program"), and the program's icon for the desktop's
+menu, the hot pager as SVG and at the usual sizes, under packaging/icons/hicolor/ ("desktop").
+Without an argument it draws both."""
 import os
 import subprocess
+import sys
 
 OUT = "src/resources/icons"
 
@@ -103,9 +106,36 @@ def render(name, body, size, colours, suffix):
     os.remove(path + ".svg")
 
 
-os.makedirs(OUT, exist_ok=True)
-for name, body in ICONS.items():
-    render(name, body, 32, HOT, "-hot")
-    render(name, body, 32, NORMAL, "")
-for name, body in LIST.items():
-    render(name, body, 16, {}, "")
+APP_ID = "com.brindlecosignals.Tavolux"
+DESKTOP_OUT = "packaging/icons/hicolor"
+DESKTOP_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def render_desktop_icon():
+    """The hot pager, drawn on its 32-unit grid and scaled to each size."""
+    svg = '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">' \
+          f'{ICONS["pagers"].format(**HOT)}</svg>\n'
+    scalable = os.path.join(DESKTOP_OUT, "scalable", "apps")
+    os.makedirs(scalable, exist_ok=True)
+    source = os.path.join(scalable, APP_ID + ".svg")
+    with open(source, "w") as f:
+        f.write(svg)
+    for size in DESKTOP_SIZES:
+        folder = os.path.join(DESKTOP_OUT, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size), "--output",
+                        os.path.join(folder, APP_ID + ".png"), source], check=True)
+
+
+what = sys.argv[1] if len(sys.argv) > 1 else "all"
+if what not in ("program", "desktop", "all"):
+    sys.exit("usage: make-icons.py [program|desktop]")
+if what in ("program", "all"):
+    os.makedirs(OUT, exist_ok=True)
+    for name, body in ICONS.items():
+        render(name, body, 32, HOT, "-hot")
+        render(name, body, 32, NORMAL, "")
+    for name, body in LIST.items():
+        render(name, body, 16, {}, "")
+if what in ("desktop", "all"):
+    render_desktop_icon()
