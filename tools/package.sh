@@ -9,9 +9,10 @@
 #           and the AppStream file validated, the package unpacked into a temporary folder and
 #           its programs run from there (their --help and man pages, the console offscreen
 #           starting and ending when asked to).
-# --install installs it with apt as a user would (with sudo unless root; meant for CI), checks that the
-#           programs, the man page and the menu entry are there, removes it again with its
-#           configuration, and checks that none of its files is left behind.
+# --install installs it with apt as a user would, on a clean Debian 12 made for it with
+#           debootstrap (sudo unless root; about two minutes), checks that the programs, the man
+#           page and the menu entry are there and that the console starts and ends, removes it
+#           again with its configuration, and checks that none of its files is left behind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=0 install=0
@@ -42,13 +43,16 @@ fail() {
     exit 1
 }
 
-# Runs the console offscreen from PROGRAM with a home of its own, waits until it is up, asks it
-# to end as a desktop's log-out does, and fails unless it ended in time and well.
+# Runs the console offscreen in a home of its own (HOME, a path as RUNNER... sees it; RUNNER...
+# is the command that runs it: env with a PATH, or a chroot), waits until it is up, asks it to
+# end as a desktop's log-out does, and fails unless it ended in time and well.
 console_starts_and_ends() {
-    local program=$1 home
-    home=$(mktemp -d)
-    (cd "$home" && HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-        XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen exec "$program") &
+    local home=$1
+    shift
+    "$@" mkdir -p -m 700 "$home"
+    # exec all the way down, so that the signal reaches the console itself.
+    "$@" sh -c 'cd "$1" && exec env HOME="$1" XDG_RUNTIME_DIR="$1" QT_QPA_PLATFORM=offscreen tavolux' \
+        sh "$home" &
     local pid=$! waited=0
     sleep 3
     kill -0 "$pid" 2>/dev/null || fail "the console ended by itself at start"
@@ -62,14 +66,17 @@ console_starts_and_ends() {
         fail "the console did not end within 10 s of SIGTERM"
     fi
     wait "$pid" || fail "the console ended with exit code $? on SIGTERM"
-    rm -rf "$home"
 }
+
+# Temporary folders, removed however the script ends.
+temporary=()
+trap 'for folder in "${temporary[@]}"; do $sudo rm -rf "$folder"; done' EXIT
 
 if [ "$check" -eq 1 ]; then
     lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$package" ||
         fail "lintian found errors"
     unpacked=$(mktemp -d)
-    trap 'rm -rf "$unpacked"' EXIT
+    temporary+=("$unpacked")
     dpkg -x "$package" "$unpacked"
     desktop-file-validate "$unpacked"/usr/share/applications/*.desktop || fail "desktop entry"
     grep -q '^Name\[es\]=' "$unpacked"/usr/share/applications/*.desktop ||
@@ -77,32 +84,50 @@ if [ "$check" -eq 1 ]; then
     appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml ||
         fail "AppStream file"
     for program in tavolux tavolux-cli tavolux-unitsim; do
-        "$unpacked/usr/bin/$program" --help | grep -q "^Usage: .*$program" ||
-            fail "$program --help"
+        help=$("$unpacked/usr/bin/$program" --help) || fail "$program --help failed"
+        grep -q "^Usage: .*$program" <<<"$help" || fail "$program --help shows no usage"
         page=$unpacked/usr/share/man/man1/$program.1.gz
         MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null | grep . &&
             fail "the man page of $program has faults"
-        MANWIDTH=80 man -l "$page" | grep -q "$program" || fail "the man page of $program"
+        text=$(MANWIDTH=80 man -l "$page") || fail "the man page of $program cannot be read"
+        grep -q "$program" <<<"$text" || fail "the man page of $program does not name it"
     done
-    console_starts_and_ends "$unpacked/usr/bin/tavolux"
+    console_starts_and_ends "$unpacked/home" env PATH="$unpacked/usr/bin:$PATH"
     echo "package check: passed"
 fi
 
 if [ "$install" -eq 1 ]; then
+    # A clean Debian 12 of the smallest kind, from the apt sources of this machine, so that apt
+    # has to pull in everything the package needs.
+    bash "$root/tools/install-deps.sh" debootstrap
+    clean=$(mktemp -d)
+    temporary+=("$clean")
+    mirror=$(grep -rhoE "^(deb |URIs: )https?://[^ ]*/debian/?" /etc/apt/sources.list \
+        /etc/apt/sources.list.d/ 2>/dev/null || true)
+    mirror=${mirror%%$'\n'*}
+    mirror=${mirror#deb }
+    mirror=${mirror#URIs: }
+    $sudo debootstrap --variant=minbase bookworm "$clean" "${mirror:-http://deb.debian.org/debian}" \
+        >"$build/package-clean-root.log" 2>&1 || fail "no clean Debian root (see $build/package-clean-root.log)"
+    $sudo cp "$package" "$clean/tmp/"
+    inside() { $sudo chroot "$clean" env DEBIAN_FRONTEND=noninteractive "$@"; }
+    inside apt-get install -y -qq "/tmp/$(basename "$package")" >>"$build/package-clean-root.log" 2>&1 ||
+        fail "apt cannot install it on a clean Debian 12 (see $build/package-clean-root.log)"
     name=$(dpkg-deb -f "$package" Package)
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
-    files=$(dpkg -L "$name" | while read -r path; do if [ -f "$path" ]; then echo "$path"; fi; done)
+    files=$(inside dpkg -L "$name" | while read -r path; do
+        if [ -f "$clean$path" ]; then echo "$path"; fi
+    done)
     for program in tavolux tavolux-cli tavolux-unitsim; do
-        command -v "$program" >/dev/null || fail "$program is not on the PATH once installed"
+        inside sh -c "command -v $program" >/dev/null || fail "$program is not on the PATH once installed"
     done
-    man -w tavolux-cli >/dev/null || fail "man tavolux-cli finds no page once installed"
-    [ -f /usr/share/applications/com.brindlecosignals.Tavolux.desktop ] ||
+    [ -f "$clean/usr/share/man/man1/tavolux-cli.1.gz" ] || fail "no man page of tavolux-cli once installed"
+    [ -f "$clean/usr/share/applications/com.brindlecosignals.Tavolux.desktop" ] ||
         fail "no menu entry once installed"
-    tavolux-cli --help >/dev/null || fail "tavolux-cli --help once installed"
-    console_starts_and_ends "$(command -v tavolux)"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null
-    dpkg -s "$name" >/dev/null 2>&1 && fail "still installed after its removal"
-    left=$(for path in $files; do if [ -e "$path" ]; then echo "$path"; fi; done)
+    inside tavolux-cli --help >/dev/null || fail "tavolux-cli --help once installed"
+    console_starts_and_ends /tmp/home $sudo chroot "$clean"
+    inside apt-get purge -y -qq "$name" >>"$build/package-clean-root.log" 2>&1 || fail "apt cannot remove it"
+    inside dpkg -s "$name" >/dev/null 2>&1 && fail "still installed after its removal"
+    left=$(for path in $files; do if [ -e "$clean$path" ]; then echo "$path"; fi; done)
     [ -z "$left" ] || fail "left behind after its removal: $left"
-    echo "package install and removal: passed"
+    echo "package install on a clean Debian 12 and removal: passed"
 fi
