@@ -3,8 +3,11 @@
 # build folder the README builds in (build/, configured as the README does when it is not yet),
 # and prints its path.
 #
-#   bash tools/package.sh [--check] [--install]
+#   bash tools/package.sh [--arch arm64] [--check] [--install]
 #
+# --arch arm64  builds it for arm64 instead, in build-arm64/ (tools/setup-arm64.sh prepares this
+#           machine for that; the programs run here under qemu-user for the man pages and the
+#           checks).
 # --check   tries the package without installing it: lintian (errors fail), the desktop entry
 #           and the AppStream file validated, the package unpacked into a temporary folder and
 #           its programs run from there (their --help and man pages, the console offscreen
@@ -15,22 +18,38 @@
 #           again with its configuration, and checks that none of its files is left behind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-check=0 install=0
-for argument in "$@"; do
-    case $argument in
+usage="usage: bash tools/package.sh [--arch arm64] [--check] [--install]"
+check=0 install=0 arch=""
+while [ $# -gt 0 ]; do
+    case $1 in
     --check) check=1 ;;
     --install) install=1 ;;
-    *) echo "usage: bash tools/package.sh [--check] [--install]" >&2; exit 2 ;;
+    --arch)
+        [ "${2:-}" = arm64 ] || { echo "$usage (the only other architecture is arm64)" >&2; exit 2; }
+        arch=$2
+        shift
+        ;;
+    *) echo "$usage" >&2; exit 2 ;;
     esac
+    shift
 done
+if [ -n "$arch" ] && [ "$install" -eq 1 ]; then
+    echo "--install tries the package on a Debian of this machine's own architecture only" >&2
+    exit 2
+fi
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 bash "$root/tools/install-deps.sh" dpkg-dev file
 [ "$check" -eq 1 ] && bash "$root/tools/install-deps.sh" lintian desktop-file-utils appstream man-db
-build=$root/build
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "$arch" = arm64 ]; then
+    bash "$root/tools/setup-arm64.sh"
+    build=$root/build-arm64
+else
+    build=$root/build
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
 fi
 cmake --build "$build" --target tavolux tavolux-cli tavolux-unitsim tavolux_man_pages tavolux_changelog
 rm -f "$build"/tavolux_*.deb

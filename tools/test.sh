@@ -2,7 +2,8 @@
 # Builds everything with warnings as errors and runs the tests, and checks the Debian package made
 # of that build (tools/package.sh --check); then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (skip that part with --quick). --tsan instead
-# builds the core, unit, gateway and page history tests under ThreadSanitizer (build-tsan) and runs only them.
+# builds the core, unit, gateway and page history tests under ThreadSanitizer (build-tsan) and runs only them;
+# --arm64 builds for arm64 (build-arm64) and runs the tests that need no display under qemu-user.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
@@ -37,6 +38,23 @@ if [ "${1:-}" = "--tsan" ]; then
     # signal that lands as the command enters poll() until poll() returns.
     "$dir/tests/tavolux_gateway_tests" --gtest_filter='-CliGatewayTest.*'
     "$dir/tests/tavolux_history_tests"
+    exit 0
+fi
+
+# The same code built for arm64 and run under qemu-user: the tests that need no display, with
+# the simulated unit and tavolux-cli they start built for arm64 too, so that every exchange on
+# the line runs on the emulated processor.
+if [ "${1:-}" = "--arm64" ]; then
+    bash "$root/tools/setup-arm64.sh"
+    dir="$root/build-arm64"
+    replays=$(sed -n 's/^tavolux_fuzz_target(\([a-z_]*\).*/tavolux_fuzz_\1_replay/p' \
+        "$root/tests/fuzz/CMakeLists.txt")
+    # shellcheck disable=SC2086 # one target a word
+    cmake --build "$dir" -j "$jobs" --target tavolux-cli tavolux-unitsim tavolux_core_tests \
+        tavolux_unit_tests tavolux_gateway_tests tavolux_history_tests tavolux_exchange_tests \
+        $replays
+    # The window tests are not built for arm64; CTest knows them only by that.
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 -E '_NOT_BUILT$'
     exit 0
 fi
 

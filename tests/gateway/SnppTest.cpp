@@ -428,7 +428,9 @@ TEST_F(SnppServerTest, AHostileClientIsAnsweredAndDroppedAndPagesNothing)
         RawClient client(server_->port());
         ASSERT_EQ(client.lines(1), QList<QByteArray>{"220 Tavolux SNPP Gateway Ready"});
         client.socket.write(c.sent);
-        const QList<QByteArray> replies = client.lines(int(c.replies.size()) + 1).mid(1);
+        // The login guesses wait out 1 + 2 + 3 s of the server's own delays and four password
+        // checks, each some seconds on a slow or emulated processor.
+        const QList<QByteArray> replies = client.lines(int(c.replies.size()) + 1, 30000).mid(1);
         ASSERT_EQ(replies.size(), c.replies.size()) << replies.join('|').toStdString();
         for (int i = 0; i < replies.size(); ++i)
             EXPECT_TRUE(replies[i].startsWith(c.replies[i])) << replies[i].toStdString();

@@ -135,6 +135,8 @@ TEST_F(SerialPortTest, CloseGivesUpTheExclusiveUseWhileTheFarEndStaysOpen)
 {
     // The flag belongs to the terminal, not to the descriptor: left set, it keeps every
     // ordinary user out until the other side closes too.
+    if (!pty_.tellsExclusiveUse())
+        GTEST_SKIP() << "this system does not tell a line's exclusive use";
     int exclusive = -1;
     ASSERT_EQ(::ioctl(pty_.slave(), TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 1);

@@ -40,6 +40,15 @@ public:
     // The test's own open of the slave: the far end that stays open while the port comes and goes.
     int slave() const { return slave_; }
 
+    // Whether this system tells whether the line is opened exclusively (TIOCGEXCL). Every
+    // Linux does; qemu-user, which runs the arm64 build here, answers ENOSYS, as for any
+    // request it does not know.
+    bool tellsExclusiveUse() const
+    {
+        int flag = 0;
+        return ::ioctl(slave_, TIOCGEXCL, &flag) == 0 || errno != ENOSYS;
+    }
+
     // The far end goes away, as a unit switched off or an adapter pulled: closing the master
     // hangs up every open of the slave.
     void hangUp()

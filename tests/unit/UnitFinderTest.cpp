@@ -89,6 +89,9 @@ TEST_F(UnitFinderTest, SpeedsAreTriedSavedFirstThenOnlineThenFastestDown)
 
 TEST_F(UnitFinderTest, FindsTheUnitAmongSilentBusyAndFalsePortsWritingNothingToThePortInUse)
 {
+    // A line held without a lock is known only by its exclusive flag.
+    if (!held_.tellsExclusiveUse())
+        GTEST_SKIP() << "this system does not tell a line's exclusive use";
     // The silent line is set as another program left it: 1200 baud, two stop bits, no echo
     // (a pseudo-terminal keeps 8 bits without parity whatever it is told).
     termios before{};
