@@ -53,8 +53,10 @@ if [ "${1:-}" = "--arm64" ]; then
     cmake --build "$dir" -j "$jobs" --target tavolux-cli tavolux-unitsim tavolux_core_tests \
         tavolux_unit_tests tavolux_gateway_tests tavolux_history_tests tavolux_exchange_tests \
         $replays
-    # The window tests are not built for arm64; CTest knows them only by that.
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 -E '_NOT_BUILT$'
+    # The window tests are not built for arm64; CTest knows them only by that. One test at a
+    # time: with two emulated test programs at once, a silent unit's page in PageSourcesTest has
+    # been seen to wait for its answer past every bound, which no native run has shown.
+    ctest --test-dir "$dir" -j 1 --output-on-failure --timeout 600 -E '_NOT_BUILT$'
     exit 0
 fi
 

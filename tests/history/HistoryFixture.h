@@ -39,7 +39,8 @@ protected:
                          [&problems](const QString& message) { problems << message; });
         for (const PageHistoryEntry& e : entries)
             history.record(e);
-        ASSERT_TRUE(history.flush(10000));
+        // Twenty thousand rows take seconds on an emulated processor.
+        ASSERT_TRUE(history.flush(60000));
         QCoreApplication::processEvents();
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
