@@ -4,6 +4,7 @@
 #include "ServeEventsUntil.h"
 #include "TransferListener.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -62,16 +63,18 @@ void BlockTransfer::Start(uint8_t type, uint8_t* data, uint32_t length)
     worker_ = std::thread([this] {
         Run();
         workerEnded_ = true;
+        // Stop may be serving the main thread's events until the worker has ended: waking
+        // that thread makes it look at once rather than at its next tick.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            if (QAbstractEventDispatcher* dispatcher =
+                    QAbstractEventDispatcher::instance(app->thread()))
+                dispatcher->wakeUp();
     });
 }
 
 void BlockTransfer::Stop()
 {
-    {
-        std::lock_guard lock(stopMutex_);
-        stopRequest_ = true;
-    }
-    stopped_.notify_all();
+    stopRequest_ = true;
     if (!worker_.joinable())
         return;
     // A worker may be waiting for the user to close one of its messages, which this thread
@@ -99,21 +102,16 @@ void BlockTransfer::Run()
     sinceAnswer_.start();
 
     state_ = isReceiveType(type_) ? State::RxLengthHigh : State::AwaitLengthAck;
-    if (sendByte(type_) && !isReceiveType(type_)) {
-        for (const int shift : {16, 8, 0}) {
-            if (!sendByte(static_cast<uint8_t>((length_ >> shift) & 0xFF)))
-                break;
-        }
-    }
+    // The type and, for a send, the length go out in one write, as they follow each other on
+    // the line anyway.
+    const uint8_t opening[] = {type_, static_cast<uint8_t>((length_ >> 16) & 0xFF),
+                               static_cast<uint8_t>((length_ >> 8) & 0xFF),
+                               static_cast<uint8_t>(length_ & 0xFF)};
+    sendBytes(opening, isReceiveType(type_) ? 1 : 4);
 
-    while (!stopRequest_) {
-        if (state_ == State::Finished) {
-            // The outcome is out; nothing that still comes can change it, and the next
-            // transfer purges the line. Wait for the owner's stop without holding it up.
-            std::unique_lock lock(stopMutex_);
-            stopped_.wait(lock, [this] { return stopRequest_.load(); });
-            break;
-        }
+    // Once the outcome is out the worker ends: nothing that still comes can change it, and the
+    // next transfer purges the line.
+    while (!stopRequest_ && state_ != State::Finished) {
         uint8_t byte = 0;
         port_.TakeError();
         port_.Read(&byte, 1);
@@ -296,8 +294,9 @@ void BlockTransfer::sendStep()
     if (sentCount_ == length_) {
         state_ = State::AwaitChecksumAck;
         const uint16_t sum = checksum(data_, length_);
-        if (sendByte(static_cast<uint8_t>(sum >> 8)))
-            sendByte(static_cast<uint8_t>(sum & 0xFF));
+        const uint8_t sumBytes[] = {static_cast<uint8_t>(sum >> 8),
+                                    static_cast<uint8_t>(sum & 0xFF)};
+        sendBytes(sumBytes, 2);
     } else if (sentCount_ % BlockSize == 0) {
         state_ = State::AwaitBlockReady;
     }

@@ -4,9 +4,7 @@
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -81,7 +79,7 @@ public:
     // Ends the worker and waits for it. On the thread of a running event loop the loop keeps
     // running meanwhile, so that a message the worker is showing can still be answered.
     void Stop();
-    // The worker's body; returns when a stop has been requested.
+    // The worker's body; returns once the outcome is out or a stop has been requested.
     void Run();
 
     // After done: the received bytes (the caller's buffer or the transfer's own).
@@ -113,8 +111,6 @@ private:
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> workerEnded_{false};
     std::atomic<Failure> failure_{Failure::None};
-    std::mutex stopMutex_;
-    std::condition_variable stopped_;
 
     uint8_t type_ = 0;
     uint8_t* data_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ServeEventsUntil.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 
 bool serveEventsUntil(const std::function<bool()>& condition, QDeadlineTimer deadline,
@@ -9,12 +10,18 @@ bool serveEventsUntil(const std::function<bool()>& condition, QDeadlineTimer dea
     if (condition())
         return true;
     QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    const auto check = [&] {
         if (condition() || deadline.hasExpired())
             loop.quit();
-    });
-    check.start(CheckIntervalMs);
+    };
+    // A condition that an event makes true (a worker's report) is seen as soon as the loop has
+    // served that event, not at the next tick; the tick is for what other threads change
+    // without an event, and for the deadline.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, check);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, check);
+    tick.start(CheckIntervalMs);
     loop.exec(flags);
     return condition();
 }

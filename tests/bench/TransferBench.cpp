@@ -1,8 +1,11 @@
 // Downloads and uploads the configuration image against the simulated unit at 115200 baud with
 // wire time emulated, and prints how close to the pure wire time of the bytes exchanged the
-// transfers come, and what CPU time the program spends on an upload. Then again with the unit's
-// answers held as a USB adapter's latency timer holds them (1 ms, and 16 ms as an FTDI chip
-// does by default), to show what each turnaround costs.
+// transfers come, and what CPU time the program spends on an upload. The download's time beyond
+// the wire is shared out over its turnarounds (the unit's answer to the length, to every 64
+// bytes and to the checksum): how late the unit's answers went out, by its own log, and the
+// rest, which is the line's and the program's. Then again with the unit's answers held as a USB
+// adapter's latency timer holds them (1 ms, and 16 ms as an FTDI chip does by default), to show
+// what each turnaround costs.
 #include "../support/ChildProcess.h"
 
 #include "BlockTransfer.h"
@@ -12,6 +15,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -28,6 +34,8 @@ constexpr int Blocks = (ConfigurationImage::Size + 63) / 64;
 // Program to unit and back, one direction at a time as the protocol goes.
 constexpr int DownloadBytes = (1 + 3 + ConfigurationImage::Size + 2) + (1 + (Blocks - 1) + 1);
 constexpr int UploadBytes = (1 + 1 + 1) + (3 + ConfigurationImage::Size + 2);
+// The unit's answers in a download, each a wait for the program.
+constexpr int DownloadTurnarounds = 1 + (Blocks - 1) + 1;
 
 double cpuSeconds()
 {
@@ -47,7 +55,28 @@ struct Figures {
     double download = 0;
     double upload = 0;
     double uploadCpu = 0;
+    // How late the unit's answers of a download went out, mean over them, by the unit's log.
+    double downloadUnitLate = 0;
 };
+
+// The mean lateness of the unit's answers in each download it logged, in seconds.
+std::vector<double> downloadLateness(const QString& logPath)
+{
+    std::vector<double> means;
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return means;
+    while (!log.atEnd()) {
+        const QJsonObject event = QJsonDocument::fromJson(log.readLine()).object();
+        if (event.value(QStringLiteral("event")).toString() == QStringLiteral("image"))
+            means.push_back(event.value(QStringLiteral("late"))
+                                .toObject()
+                                .value(QStringLiteral("meanUs"))
+                                .toDouble() /
+                            1e6);
+    }
+    return means;
+}
 
 // Starts a unit that holds its answers for turnaroundMs and transfers the image both ways rounds
 // times; nothing when the unit did not start or a transfer failed.
@@ -55,10 +84,11 @@ std::optional<Figures> measure(const QString& unitsim, int turnaroundMs, int rou
 {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("unit"));
-    ChildProcess unit(unitsim,
-                      {QStringLiteral("--link"), link, QStringLiteral("--speed"),
-                       QStringLiteral("115200"), QStringLiteral("--wire-time"),
-                       QStringLiteral("--turnaround-delay"), QString::number(turnaroundMs)});
+    const QString logPath = dir.filePath(QStringLiteral("unit.log"));
+    ChildProcess unit(unitsim, {QStringLiteral("--link"), link, QStringLiteral("--speed"),
+                                QStringLiteral("115200"), QStringLiteral("--wire-time"),
+                                QStringLiteral("--turnaround-delay"), QString::number(turnaroundMs),
+                                QStringLiteral("--log"), logPath});
     if (!unit.started() || !unit.readLine().contains("unit on")) {
         std::fprintf(stderr, "the simulated unit did not start\n");
         return std::nullopt;
@@ -86,7 +116,13 @@ std::optional<Figures> measure(const QString& unitsim, int turnaroundMs, int rou
         uploads.push_back(clock.nsecsElapsed() / 1e9);
         uploadCpu.push_back(cpuSeconds() - cpuBefore);
     }
-    return Figures{median(downloads), median(uploads), median(uploadCpu)};
+    const std::vector<double> lateness = downloadLateness(logPath);
+    if (lateness.size() != downloads.size()) {
+        std::fprintf(stderr, "the simulated unit logged %zu downloads of %zu\n", lateness.size(),
+                     downloads.size());
+        return std::nullopt;
+    }
+    return Figures{median(downloads), median(uploads), median(uploadCpu), median(lateness)};
 }
 
 } // namespace
@@ -111,6 +147,11 @@ int main(int argc, char* argv[])
         Rounds);
     std::printf("  download: wire time %.3f s, wall time %.3f s (median), ratio %.3f\n",
                 downloadWire, direct->download, direct->download / downloadWire);
+    const double beyondWire = (direct->download - downloadWire) / DownloadTurnarounds;
+    std::printf("  download per turnaround (%d): %.0f us beyond wire time, of which the unit's "
+                "answers %.0f us late (mean, by its log), the line and the program %.0f us\n",
+                DownloadTurnarounds, beyondWire * 1e6, direct->downloadUnitLate * 1e6,
+                (beyondWire - direct->downloadUnitLate) * 1e6);
     std::printf("  upload:   wire time %.3f s, wall time %.3f s (median), ratio %.3f\n", uploadWire,
                 direct->upload, direct->upload / uploadWire);
     std::printf("  program CPU per upload: %.1f ms (median), %.1f%% of the wall time\n",

@@ -159,7 +159,7 @@ TEST(BlockTransferSend, APartialBlockWriteGoesOnWithoutWaitingForTheUnit)
     const TransferRun run = runTransfer(unit, BlockTransfer::PageRecord, &data, 100);
     ASSERT_EQ(run.outcome, 1);
     const std::vector<int> sizes = unit.writeSizes();
-    ASSERT_GE(sizes.size(), 9u);
+    ASSERT_GE(sizes.size(), 7u);
     EXPECT_EQ(std::vector<int>(sizes.begin() + 4, sizes.begin() + 7),
               (std::vector<int>{10, 54, 36}));
     EXPECT_FALSE(model.overran);

@@ -204,8 +204,11 @@ QList<OptionRow> optionTable()
                "--wire-time the bytes cross the wire first. A hang-up loses what the adapter "
                "still holds, as pulling it out would.",
                "MS", &Options::turnaroundDelayMs, 0, 1000),
-        text("log", "Append what the unit receives, as JSON lines, to FILE.", "FILE",
-             &Options::logPath),
+        text("log",
+             "Append what the unit receives, as JSON lines, to FILE. A block's entry also says "
+             "how late the unit put its own bytes of that exchange on the line after their "
+             "moment (\"late\": runs of bytes, mean and most microseconds).",
+             "FILE", &Options::logPath),
         custom("image", "Start with this configuration image (a database file or 7738 raw bytes).",
                "FILE", readImage),
         custom("exit-after",

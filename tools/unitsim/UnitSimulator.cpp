@@ -30,6 +30,10 @@ constexpr uint8_t InvalidLength = BlockTransfer::InvalidLength;
 constexpr uint8_t UnitAnswer = UnitSession::UnitAnswer;
 constexpr uint32_t OnlineSpeed = UnitSession::OnlineBaudRate;
 constexpr auto StallTime = std::chrono::seconds(1);
+// How long before held bytes are due the unit stops sleeping and watches the clock instead. A
+// timer wakes a process tens of microseconds late, and more on a busy or virtual machine; a
+// real unit is never late with a byte.
+constexpr auto WakeMargin = std::chrono::microseconds(200);
 constexpr uint32_t MaxPageRecord = 1024;
 constexpr uint32_t MaxVoiceBlock = 8u << 20;
 
@@ -187,10 +191,11 @@ int UnitSimulator::serve(const std::function<bool()>& stopRequested)
               Clock::now() - started_ > std::chrono::milliseconds(options_.powerOnAfterMs))))
             powerOn();
         passOn(Clock::now());
-        // Wake up for the next held bytes to the microsecond, as wire time needs.
+        // Wake up for the next held bytes to the microsecond, as wire time needs: sleep until
+        // shortly before they are due, then only look at the line until they are.
         auto wait = Clock::duration(std::chrono::milliseconds(100));
         if (!held_.empty())
-            wait = std::clamp<Clock::duration>(held_.front().due - Clock::now(),
+            wait = std::clamp<Clock::duration>(held_.front().due - Clock::now() - WakeMargin,
                                                Clock::duration::zero(), wait);
         const auto waitNs = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
         const timespec timeout{static_cast<time_t>(waitNs / 1000000000),
@@ -376,6 +381,7 @@ void UnitSimulator::handleLinkCommand(uint8_t byte)
 
 void UnitSimulator::startReceive(uint8_t type)
 {
+    takeLateness(); // the figure is of this exchange's bytes
     blockType_ = type;
     blockLength_ = 0;
     lengthBytes_ = 0;
@@ -400,7 +406,8 @@ void UnitSimulator::finishReceive()
     QJsonObject fields{{QStringLiteral("length"), blockData_.size()},
                        {QStringLiteral("checksumOk"), sum == checksumReceived_},
                        {QStringLiteral("acknowledged"), good},
-                       {QStringLiteral("bytes"), QString::fromLatin1(blockData_.toHex())}};
+                       {QStringLiteral("bytes"), QString::fromLatin1(blockData_.toHex())},
+                       {QStringLiteral("late"), takeLateness()}};
     QString event;
     switch (blockType_) {
     case 2:
@@ -429,6 +436,7 @@ void UnitSimulator::finishReceive()
 
 void UnitSimulator::startSend(uint8_t type)
 {
+    takeLateness(); // the figure is of this exchange's bytes
     blockType_ = type;
     dataBytesThisBlock_ = 0;
     chooseFaults();
@@ -479,7 +487,8 @@ void UnitSimulator::finishSend(bool acknowledged)
 {
     const QString event = blockType_ == 3 ? QStringLiteral("upload") : QStringLiteral("status");
     QJsonObject fields{{QStringLiteral("length"), outgoing_.size()},
-                       {QStringLiteral("acknowledged"), acknowledged}};
+                       {QStringLiteral("acknowledged"), acknowledged},
+                       {QStringLiteral("late"), takeLateness()}};
     if (blockType_ == 8)
         fields.insert(QStringLiteral("text"), QString::fromLatin1(outgoing_));
     log(event, fields);
@@ -532,6 +541,10 @@ void UnitSimulator::passOn(Clock::time_point upTo)
 {
     while (!held_.empty() && held_.front().due <= upTo) {
         const QByteArray bytes = held_.front().bytes;
+        const Clock::duration late = std::max(Clock::now() - held_.front().due, Clock::duration{});
+        ++latenessRuns_;
+        latenessTotal_ += late;
+        latenessMax_ = std::max(latenessMax_, late);
         held_.pop_front();
         if (!writeToProgram(bytes))
             held_.clear();
@@ -620,6 +633,21 @@ QJsonObject UnitSimulator::lineSettings() const
             {QStringLiteral("stopBits"), (t.c_cflag & CSTOPB) ? 2 : 1},
             {QStringLiteral("rtsCts"), (t.c_cflag & CRTSCTS) != 0},
             {QStringLiteral("xonXoff"), (t.c_iflag & (IXON | IXOFF)) != 0}};
+}
+
+QJsonObject UnitSimulator::takeLateness()
+{
+    using std::chrono::microseconds;
+    const auto us = [](Clock::duration d) {
+        return static_cast<qint64>(std::chrono::duration_cast<microseconds>(d).count());
+    };
+    const QJsonObject lateness{
+        {QStringLiteral("runs"), latenessRuns_},
+        {QStringLiteral("meanUs"), latenessRuns_ == 0 ? 0 : us(latenessTotal_ / latenessRuns_)},
+        {QStringLiteral("maxUs"), us(latenessMax_)}};
+    latenessRuns_ = 0;
+    latenessTotal_ = latenessMax_ = Clock::duration{};
+    return lateness;
 }
 
 void UnitSimulator::log(const QString& event, QJsonObject fields)

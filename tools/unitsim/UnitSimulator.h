@@ -150,6 +150,10 @@ private:
 
     void readLineSettings();
     QJsonObject lineSettings() const;
+    // How late the runs passed on since the last call were written to the line after their
+    // moment (by wire time and turnaround delay), in microseconds: a figure for an exchange's
+    // log entry, as a real unit is never late.
+    QJsonObject takeLateness();
     bool atListeningSpeed() const { return lineSpeed_ == listeningSpeed_; }
     void log(const QString& event, QJsonObject fields = {});
     void noteExchange(const QString& event);
@@ -192,6 +196,10 @@ private:
     // When the adapter lets go of the burst it is gathering; past or none when it holds nothing.
     std::optional<Clock::time_point> adapterRelease_;
     Clock::time_point lastPassedOn_ = Clock::now();
+    // Since takeLateness: the runs passed on and how late they were, in all and at most.
+    int latenessRuns_ = 0;
+    Clock::duration latenessTotal_{};
+    Clock::duration latenessMax_{};
     uint16_t checksumReceived_ = 0;
     int checksumBytes_ = 0;
     int dataBytesThisBlock_ = 0;
