@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -50,19 +51,31 @@ uint16_t BlockTransfer::checksum(const uint8_t* data, uint32_t length)
     return static_cast<uint16_t>(sum & 0xFFFF);
 }
 
-void BlockTransfer::Start(uint8_t type, uint8_t* data, uint32_t length)
+void BlockTransfer::prepare(uint8_t type, uint8_t* data, uint32_t length)
 {
     Stop();
     type_ = type;
     data_ = data;
     length_ = length;
+    intoOwnBuffer_ = false;
     stopRequest_ = false;
     workerEnded_ = false;
     failure_ = Failure::None;
+}
+
+void BlockTransfer::Start(uint8_t type, uint8_t* data, uint32_t length)
+{
+    prepare(type, data, length);
     worker_ = std::thread([this] {
         Run();
         workerEnded_ = true;
     });
+}
+
+void BlockTransfer::runHere(uint8_t type, uint8_t* data, uint32_t length)
+{
+    prepare(type, data, length);
+    moveBlock();
 }
 
 void BlockTransfer::Stop()
@@ -88,6 +101,15 @@ void BlockTransfer::Stop()
 
 void BlockTransfer::Run()
 {
+    moveBlock();
+    // The outcome is out; nothing that still comes can change it, and the next transfer purges
+    // the line. Wait for the owner's stop without holding it up.
+    std::unique_lock lock(stopMutex_);
+    stopped_.wait(lock, [this] { return stopRequest_.load(); });
+}
+
+void BlockTransfer::moveBlock()
+{
     port_.SetReadTimeout(Channel::ShortReadTimeoutMs);
     port_.PurgeInput();
     port_.PurgeOutput();
@@ -96,7 +118,7 @@ void BlockTransfer::Run()
     sentCount_ = receivedCount_ = receivedLength_ = 0;
     runningChecksum_ = 0;
     lastPercent_ = -1;
-    sinceAnswer_.start();
+    answerHeard();
 
     state_ = isReceiveType(type_) ? State::RxLengthHigh : State::AwaitLengthAck;
     if (sendByte(type_) && !isReceiveType(type_)) {
@@ -106,29 +128,33 @@ void BlockTransfer::Run()
         }
     }
 
-    while (!stopRequest_) {
-        if (state_ == State::Finished) {
-            // The outcome is out; nothing that still comes can change it, and the next
-            // transfer purges the line. Wait for the owner's stop without holding it up.
-            std::unique_lock lock(stopMutex_);
-            stopped_.wait(lock, [this] { return stopRequest_.load(); });
-            break;
-        }
+    while (!stopRequest_ && state_ != State::Finished) {
         uint8_t byte = 0;
         port_.TakeError();
         port_.Read(&byte, 1);
         if (port_.LastReadCount() == 1) {
             if (handleByte(byte))
-                sinceAnswer_.restart();
+                answerHeard();
         } else if (lineLost()) {
             fail(Failure::LineLost, lineLostText());
             continue;
         }
         if (state_ == State::Sending && !stopRequest_)
             sendStep();
-        if (state_ != State::Finished && !stopRequest_ && sinceAnswer_.hasExpired(answerTimeoutMs_))
+        if (state_ != State::Finished && !stopRequest_ && answerOverdue())
             fail(Failure::Silence, noResponseText());
     }
+}
+
+void BlockTransfer::answerHeard()
+{
+    answerHeardAt_ = port_.clockMs();
+}
+
+bool BlockTransfer::answerOverdue() const
+{
+    // A negative time-out never runs out.
+    return answerTimeoutMs_ >= 0 && port_.clockMs() - answerHeardAt_ > answerTimeoutMs_;
 }
 
 bool BlockTransfer::lineLost() const
@@ -158,8 +184,8 @@ bool BlockTransfer::sendBytes(const uint8_t* bytes, int count)
         }
         if (written > 0) {
             sent += written;
-            sinceAnswer_.restart();
-        } else if (sinceAnswer_.hasExpired(answerTimeoutMs_)) {
+            answerHeard();
+        } else if (answerOverdue()) {
             fail(Failure::Silence, noResponseText());
             return false;
         }
@@ -230,7 +256,16 @@ bool BlockTransfer::handleByte(uint8_t byte)
         checkReceivedLength();
         return true;
     case State::RxData:
-        data_[receivedCount_] = byte;
+        if (intoOwnBuffer_) {
+            // Room for the rest doubles as it fills, never beyond the announced length.
+            if (ownBuffer_.size() == ownBuffer_.capacity())
+                ownBuffer_.reserve(
+                    std::min<size_t>(length_, std::max<size_t>(4096, 2 * ownBuffer_.size())));
+            ownBuffer_.push_back(byte);
+            data_ = ownBuffer_.data();
+        } else {
+            data_[receivedCount_] = byte;
+        }
         runningChecksum_ += byte;
         ++receivedCount_;
         progress(receivedCount_);
@@ -261,8 +296,8 @@ bool BlockTransfer::handleByte(uint8_t byte)
 void BlockTransfer::checkReceivedLength()
 {
     if (data_ == nullptr && length_ == 0) {
-        ownBuffer_.assign(receivedLength_, 0);
-        data_ = ownBuffer_.data();
+        intoOwnBuffer_ = true;
+        ownBuffer_.clear();
         length_ = receivedLength_;
     } else if (receivedLength_ != length_) {
         if (sendByte(Nak))
@@ -290,7 +325,7 @@ void BlockTransfer::sendStep()
     }
     if (written <= 0)
         return;
-    sinceAnswer_.restart();
+    answerHeard();
     sentCount_ += static_cast<uint32_t>(written);
     progress(sentCount_);
     if (sentCount_ == length_) {
