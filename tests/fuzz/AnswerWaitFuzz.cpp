@@ -60,8 +60,7 @@ UnitSession::Answer checkedWait(ClockedUnitChannel& channel, int waitMs)
     const int readsBefore = channel.reads();
     const int answersBefore = channel.answersRead();
     const int brokenReadsBefore = channel.readsOfBrokenLine();
-    const UnitSession::Answer answer = UnitSession::waitForAnswer(
-        channel, waitMs, [&channel, startedAt] { return channel.clockMs() - startedAt; });
+    const UnitSession::Answer answer = UnitSession::waitForAnswer(channel, waitMs);
 
     const QByteArray heard =
         channel.answers().mid(answersBefore, channel.answersRead() - answersBefore);
