@@ -1,6 +1,7 @@
 #include "NameTable.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <optional>
@@ -68,11 +69,12 @@ std::optional<QString> readString(QIODevice& device)
     // A length beyond the end of the file ends the reading before anything is allocated for it.
     if (bytes > device.bytesAvailable())
         return std::nullopt;
-    const QByteArray raw = device.read(bytes);
-    if (raw.size() != bytes)
+    // A buffer on the stack for a name of the usual length, rather than one allocated per string.
+    QVarLengthArray<char, 256> raw(bytes);
+    if (device.read(raw.data(), bytes) != bytes)
         return std::nullopt;
     if (!length->wide)
-        return QString::fromLatin1(raw);
+        return QString::fromLatin1(raw.data(), bytes);
     // 16-bit characters become 8-bit ones; what does not fit becomes '?'.
     QString text(static_cast<qsizetype>(length->length), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -481,9 +481,10 @@ void ImportPlanner::planGroups(const QList<ImportTable::Row>& rows)
 
         if (has(Column::Members)) {
             QList<uint16_t> members;
+            // Compiled once, not for every row.
+            static const QRegularExpression separators(QStringLiteral("[\\s,;+]+"));
             const QStringList parts =
-                cell(row, Column::Members)
-                    .split(QRegularExpression(QStringLiteral("[\\s,;+]+")), Qt::SkipEmptyParts);
+                cell(row, Column::Members).split(separators, Qt::SkipEmptyParts);
             for (const QString& part : parts) {
                 const std::optional<uint32_t> member = digitsValue(part, 4);
                 if (!member || *member > ConfigurationImage::MaxLocalId)

@@ -63,6 +63,8 @@ public:
     std::mutex mutex;
     std::condition_variable settledChanged;
     QList<PageHistoryEntry> handedOver;
+    // The retention the caller's side set last, taken by applyRetention().
+    int retentionHandedOver = 0;
     qint64 recorded = 0;
     qint64 settled = 0;
     // The writing thread and its event loop, set there once they exist.
@@ -71,7 +73,7 @@ public:
 
 public slots:
     void drain();
-    void setRetentionDays(int days);
+    void applyRetention();
     // Ends the thread's event loop.
     void stop() { loop->quit(); }
 
@@ -325,9 +327,12 @@ bool HistoryWriter::write()
     return false;
 }
 
-void HistoryWriter::setRetentionDays(int days)
+void HistoryWriter::applyRetention()
 {
-    retentionDays_ = std::max(0, days);
+    {
+        std::lock_guard lock(mutex);
+        retentionDays_ = std::max(0, retentionHandedOver);
+    }
     if (!daily_) {
         daily_ = new QTimer(this);
         daily_->setInterval(DayMs);
@@ -428,7 +433,11 @@ bool PageHistory::flush(int timeoutMs)
 
 void PageHistory::setRetentionDays(int days)
 {
-    QMetaObject::invokeMethod(writer_, "setRetentionDays", Qt::QueuedConnection, Q_ARG(int, days));
+    // Handed over under the writer's lock, as record() does, so that a thread sanitizer sees
+    // the order of the two sides and not only the one inside Qt's queued call.
+    std::lock_guard lock(writer_->mutex);
+    writer_->retentionHandedOver = days;
+    QMetaObject::invokeMethod(writer_, "applyRetention", Qt::QueuedConnection);
 }
 
 #include "PageHistory.moc"

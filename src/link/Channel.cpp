@@ -1,5 +1,6 @@
 #include "Channel.h"
 
+#include <chrono>
 #include <limits>
 
 uint32_t Channel::TakeError()
@@ -7,6 +8,13 @@ uint32_t Channel::TakeError()
     const uint32_t code = lastError_;
     lastError_ = 0;
     return code;
+}
+
+int64_t Channel::clockMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int32_t Channel::scaledTimeout(int32_t ms) const

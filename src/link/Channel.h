@@ -46,6 +46,10 @@ public:
     virtual int GetHandle() const { return handle_; }
     virtual int GetTimeoutFactor() const { return 1; }
     virtual QString GetName() const { return name_; }
+    // Milliseconds on the clock that the waits for the unit run by, from a fixed start: the
+    // machine's monotonic clock, unless the channel keeps time of its own (a unit played from
+    // memory, whose silence then costs no real time).
+    virtual int64_t clockMs() const;
 
     // -1 unless exactly one byte came.
     int ReadByte();

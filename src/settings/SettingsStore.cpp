@@ -82,13 +82,16 @@ void SettingsStore::setBinary(Key key, const QByteArray& value)
 
 PortSettings SettingsStore::portSettings()
 {
+    // The five values from one look at the file.
+    const QSettings settings = store();
     PortSettings s;
-    s.port = text(ComPort).value_or(s.port);
+    if (const QVariant port = settings.value(path(ComPort)); port.isValid())
+        s.port = port.toString();
 
     // A number is taken as the file holds it when the line can use it; the first one it cannot
     // is named with that text, so that the user can find it, and its default stays.
-    auto read = [&s](Key key, auto usable) -> std::optional<qint64> {
-        const QVariant stored = value(key);
+    auto read = [&s, &settings](Key key, auto usable) -> std::optional<qint64> {
+        const QVariant stored = settings.value(path(key));
         if (!stored.isValid())
             return std::nullopt;
         bool ok = false;

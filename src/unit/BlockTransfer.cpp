@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -51,15 +52,21 @@ uint16_t BlockTransfer::checksum(const uint8_t* data, uint32_t length)
     return static_cast<uint16_t>(sum & 0xFFFF);
 }
 
-void BlockTransfer::Start(uint8_t type, uint8_t* data, uint32_t length)
+void BlockTransfer::prepare(uint8_t type, uint8_t* data, uint32_t length)
 {
     Stop();
     type_ = type;
     data_ = data;
     length_ = length;
+    intoOwnBuffer_ = false;
     stopRequest_ = false;
     workerEnded_ = false;
     failure_ = Failure::None;
+}
+
+void BlockTransfer::Start(uint8_t type, uint8_t* data, uint32_t length)
+{
+    prepare(type, data, length);
     worker_ = std::thread([this] {
         Run();
         workerEnded_ = true;
@@ -70,6 +77,12 @@ void BlockTransfer::Start(uint8_t type, uint8_t* data, uint32_t length)
                     QAbstractEventDispatcher::instance(app->thread()))
                 dispatcher->wakeUp();
     });
+}
+
+void BlockTransfer::runHere(uint8_t type, uint8_t* data, uint32_t length)
+{
+    prepare(type, data, length);
+    moveBlock();
 }
 
 void BlockTransfer::Stop()
@@ -91,6 +104,13 @@ void BlockTransfer::Stop()
 
 void BlockTransfer::Run()
 {
+    // Once the outcome is out the worker ends: nothing that still comes can change it, and the
+    // next transfer purges the line.
+    moveBlock();
+}
+
+void BlockTransfer::moveBlock()
+{
     port_.SetReadTimeout(Channel::ShortReadTimeoutMs);
     port_.PurgeInput();
     port_.PurgeOutput();
@@ -99,7 +119,7 @@ void BlockTransfer::Run()
     sentCount_ = receivedCount_ = receivedLength_ = 0;
     runningChecksum_ = 0;
     lastPercent_ = -1;
-    sinceAnswer_.start();
+    answerHeard();
 
     state_ = isReceiveType(type_) ? State::RxLengthHigh : State::AwaitLengthAck;
     // The type and, for a send, the length go out in one write, as they follow each other on
@@ -109,24 +129,33 @@ void BlockTransfer::Run()
                                static_cast<uint8_t>(length_ & 0xFF)};
     sendBytes(opening, isReceiveType(type_) ? 1 : 4);
 
-    // Once the outcome is out the worker ends: nothing that still comes can change it, and the
-    // next transfer purges the line.
     while (!stopRequest_ && state_ != State::Finished) {
         uint8_t byte = 0;
         port_.TakeError();
         port_.Read(&byte, 1);
         if (port_.LastReadCount() == 1) {
             if (handleByte(byte))
-                sinceAnswer_.restart();
+                answerHeard();
         } else if (lineLost()) {
             fail(Failure::LineLost, lineLostText());
             continue;
         }
         if (state_ == State::Sending && !stopRequest_)
             sendStep();
-        if (state_ != State::Finished && !stopRequest_ && sinceAnswer_.hasExpired(answerTimeoutMs_))
+        if (state_ != State::Finished && !stopRequest_ && answerOverdue())
             fail(Failure::Silence, noResponseText());
     }
+}
+
+void BlockTransfer::answerHeard()
+{
+    answerHeardAt_ = port_.clockMs();
+}
+
+bool BlockTransfer::answerOverdue() const
+{
+    // A negative time-out never runs out.
+    return answerTimeoutMs_ >= 0 && port_.clockMs() - answerHeardAt_ > answerTimeoutMs_;
 }
 
 bool BlockTransfer::lineLost() const
@@ -156,8 +185,8 @@ bool BlockTransfer::sendBytes(const uint8_t* bytes, int count)
         }
         if (written > 0) {
             sent += written;
-            sinceAnswer_.restart();
-        } else if (sinceAnswer_.hasExpired(answerTimeoutMs_)) {
+            answerHeard();
+        } else if (answerOverdue()) {
             fail(Failure::Silence, noResponseText());
             return false;
         }
@@ -228,7 +257,16 @@ bool BlockTransfer::handleByte(uint8_t byte)
         checkReceivedLength();
         return true;
     case State::RxData:
-        data_[receivedCount_] = byte;
+        if (intoOwnBuffer_) {
+            // Room for the rest doubles as it fills, never beyond the announced length.
+            if (ownBuffer_.size() == ownBuffer_.capacity())
+                ownBuffer_.reserve(
+                    std::min<size_t>(length_, std::max<size_t>(4096, 2 * ownBuffer_.size())));
+            ownBuffer_.push_back(byte);
+            data_ = ownBuffer_.data();
+        } else {
+            data_[receivedCount_] = byte;
+        }
         runningChecksum_ += byte;
         ++receivedCount_;
         progress(receivedCount_);
@@ -259,8 +297,8 @@ bool BlockTransfer::handleByte(uint8_t byte)
 void BlockTransfer::checkReceivedLength()
 {
     if (data_ == nullptr && length_ == 0) {
-        ownBuffer_.assign(receivedLength_, 0);
-        data_ = ownBuffer_.data();
+        intoOwnBuffer_ = true;
+        ownBuffer_.clear();
         length_ = receivedLength_;
     } else if (receivedLength_ != length_) {
         if (sendByte(Nak))
@@ -288,7 +326,7 @@ void BlockTransfer::sendStep()
     }
     if (written <= 0)
         return;
-    sinceAnswer_.restart();
+    answerHeard();
     sentCount_ += static_cast<uint32_t>(written);
     progress(sentCount_);
     if (sentCount_ == length_) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
@@ -25,7 +24,8 @@ class TransferListener;
 // Every wait ends: a broken line fails the transfer at once, and so does silence where an
 // answer is awaited, once the answer time-out has passed since the last byte the transfer was
 // waiting for (or, while sending, since bytes last went out). Bytes that mean nothing in the
-// current state do not count, so a unit that only babbles is silent too.
+// current state do not count, so a unit that only babbles is silent too. The time-out runs on
+// the channel's clock (Channel::clockMs).
 class BlockTransfer {
 public:
     enum Type : uint8_t {
@@ -81,6 +81,10 @@ public:
     void Stop();
     // The worker's body; returns once the outcome is out or a stop has been requested.
     void Run();
+    // Moves the block as Start does, but on the calling thread, and returns once the outcome has
+    // been reported (or a stop requested): for a caller with nothing else to do meanwhile and
+    // no messages to show, such as a unit played from memory.
+    void runHere(uint8_t type, uint8_t* data, uint32_t length);
 
     // After done: the received bytes (the caller's buffer or the transfer's own).
     const uint8_t* Data() const { return data_; }
@@ -92,6 +96,9 @@ public:
     static bool isReceiveType(uint8_t type) { return type == ImageFromUnit || type == StatusText; }
 
 private:
+    void prepare(uint8_t type, uint8_t* data, uint32_t length);
+    // Moves the block until the outcome is out or a stop is requested.
+    void moveBlock();
     // True when the byte was one the state was waiting for.
     bool handleByte(uint8_t byte);
     void sendStep();
@@ -104,6 +111,9 @@ private:
     bool lineLost() const;
     void fail(Failure failure, const QString& text);
     void progress(uint64_t moved);
+    // The answer time-out counts from the last call of answerHeard.
+    void answerHeard();
+    bool answerOverdue() const;
 
     Channel& port_;
     TransferListener& listener_;
@@ -115,9 +125,12 @@ private:
     uint8_t type_ = 0;
     uint8_t* data_ = nullptr;
     uint32_t length_ = 0;
+    // A receive that takes the length the unit announces fills this as the bytes come, so that
+    // a length announced by a unit that then falls silent costs nothing.
     std::vector<uint8_t> ownBuffer_;
+    bool intoOwnBuffer_ = false;
     int answerTimeoutMs_ = AnswerTimeoutMs;
-    QElapsedTimer sinceAnswer_;
+    int64_t answerHeardAt_ = 0;
 
     State state_ = State::Finished;
     uint32_t sentCount_ = 0;

@@ -1,25 +1,30 @@
 #include "HexFile.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cctype>
 
 std::optional<QByteArray> HexFile::nextRecord(QIODevice& file, qint64 maxLength)
 {
+    // Lines are read into one buffer, on the stack at the usual length: QIODevice's readLine
+    // that returns a QByteArray allocates the whole maxLength for every line, however short.
+    QVarLengthArray<char, 1024> buffer(maxLength);
     for (;;) {
         if (file.atEnd())
             return QByteArray();
-        QByteArray line = file.readLine(maxLength);
-        if (line.isEmpty())
+        const qint64 read = file.readLine(buffer.data(), maxLength);
+        if (read <= 0)
             return std::nullopt;
+        QByteArrayView line(buffer.data(), read);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         const bool blank = std::all_of(line.begin(), line.end(), [](char c) {
             return std::isspace(static_cast<unsigned char>(c)) != 0;
         });
         if (!blank)
-            return line;
+            return line.toByteArray();
     }
 }
 

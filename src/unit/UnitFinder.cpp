@@ -4,7 +4,6 @@
 #include "SerialPort.h"
 #include "UnitSession.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 
@@ -33,10 +32,7 @@ void sayGoodbye(SerialPort& port)
     port.WriteString(UnitSession::disconnectCommand());
     if (port.LastWriteCount() != 4)
         return;
-    QElapsedTimer clock;
-    clock.start();
-    UnitSession::waitForAnswer(port, UnitFinder::tryWaitMs(UnitSession::OnlineBaudRate),
-                               [&clock] { return clock.elapsed(); });
+    UnitSession::waitForAnswer(port, UnitFinder::tryWaitMs(UnitSession::OnlineBaudRate));
 }
 
 } // namespace
@@ -98,10 +94,7 @@ UnitFinder::PortOutcome UnitFinder::tryPort(const QString& portName, const QList
                 break;
             continue;
         }
-        QElapsedTimer clock;
-        clock.start();
-        const UnitSession::Answer answer = UnitSession::waitForAnswer(
-            port, tryWaitMs(speed), [&clock] { return clock.elapsed(); });
+        const UnitSession::Answer answer = UnitSession::waitForAnswer(port, tryWaitMs(speed));
         if (answer == UnitSession::Answer::Heard) {
             outcome.verdict = Verdict::Answered;
             outcome.baudRate = speed;

@@ -6,7 +6,6 @@
 #include "UnitSessionHost.h"
 #include "UnitText.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
@@ -124,16 +123,16 @@ bool UnitSession::hasOpenPort() const
     return port_ && port_->IsOpen();
 }
 
-UnitSession::Answer UnitSession::waitForAnswer(Channel& channel, int waitMs,
-                                               const std::function<qint64()>& elapsedMs)
+UnitSession::Answer UnitSession::waitForAnswer(Channel& channel, int waitMs)
 {
+    const int64_t startedAt = channel.clockMs();
     // Short reads: a read that is already waiting when the line breaks only sees it at its end.
     // The wait is the clock's, so the read is as short on a slow line (whose time-outs the port
     // stretches) as on a fast one, and the wait ends when it is due.
     channel.SetReadTimeout(
         std::max(1, std::min(waitMs, SerialPort::ShortReadTimeoutMs) / channel.GetTimeoutFactor()));
     channel.TakeError();
-    while (elapsedMs() < waitMs) {
+    while (channel.clockMs() - startedAt < waitMs) {
         if (channel.ReadByte() == UnitAnswer)
             return Answer::Heard;
         // A read that failed will fail again at once: nothing comes over a line that is gone.
@@ -145,10 +144,7 @@ UnitSession::Answer UnitSession::waitForAnswer(Channel& channel, int waitMs,
 
 UnitSession::Answer UnitSession::waitForAnswer()
 {
-    QElapsedTimer clock;
-    clock.start();
-    return waitForAnswer(*port_, std::min(AnswerWaitMs, answerTimeoutMs_),
-                         [&clock] { return clock.elapsed(); });
+    return waitForAnswer(*port_, std::min(AnswerWaitMs, answerTimeoutMs_));
 }
 
 void UnitSession::setOnlineLineSettings()

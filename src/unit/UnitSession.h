@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,10 +38,9 @@ public:
     static QByteArray pageRecord(uint16_t localId, const QString& text);
 
     enum class Answer { Heard, Silent, LineLost };
-    // Reads the channel until the unit's answer comes, waitMs go by on the clock (milliseconds
-    // since the wait began) or the line breaks. Connect's tries and Disconnect all wait this way.
-    static Answer waitForAnswer(Channel& channel, int waitMs,
-                                const std::function<qint64()>& elapsedMs);
+    // Reads the channel until the unit's answer comes, waitMs go by on the channel's clock or
+    // the line breaks. Connect's tries and Disconnect all wait this way.
+    static Answer waitForAnswer(Channel& channel, int waitMs);
 
     // The longest one page can take on the line, the unit's pause after it included.
     static qint64 pageTimeLimitMs(int answerTimeoutMs, int pagePauseMs = PagePauseMs);

@@ -7,8 +7,7 @@
 // where a silent first try is the end of it. Byte 1 breaks the line (EIO) at that read when bit 5
 // of byte 0 is set. The rest is what the unit sends.
 //
-// The clock is the channel's: a byte that comes takes a millisecond, a read that gets nothing
-// takes its whole read time-out, so that no run depends on the machine's speed.
+// The clock is the channel's (FuzzedUnitChannel), so that no run depends on the machine's speed.
 #include "FuzzCheck.h"
 #include "FuzzedUnitChannel.h"
 #include "UnitSession.h"
@@ -31,35 +30,24 @@ public:
 
     bool Read(uint8_t* buffer, int count) override
     {
-        readStartedAt_ = now_;
+        readStartedAt_ = clockMs();
         ++reads_;
         if (breakAtRead_ >= 0 && reads_ > breakAtRead_) {
             ++readsOfBrokenLine_;
             lastReadCount_ = 0;
             SetError(EIO);
-            now_ += 1;
+            advanceClock(1);
             return false;
         }
-        // Silence takes the read time-out on this clock alone: the released channel would yield
-        // the processor on every silent read, which costs a time slice on a busy machine.
-        if (answersRead() == answers().size()) {
-            lastReadCount_ = 0;
-            now_ += GetReadTimeout();
-            return false;
-        }
-        const bool complete = FuzzedUnitChannel::Read(buffer, count);
-        now_ += LastReadCount() > 0 ? LastReadCount() : GetReadTimeout();
-        return complete;
+        return FuzzedUnitChannel::Read(buffer, count);
     }
 
-    qint64 now() const { return now_; }
     qint64 readStartedAt() const { return readStartedAt_; }
     int reads() const { return reads_; }
     int readsOfBrokenLine() const { return readsOfBrokenLine_; }
 
 private:
     const int breakAtRead_;
-    qint64 now_ = 0;
     qint64 readStartedAt_ = 0;
     int reads_ = 0;
     int readsOfBrokenLine_ = 0;
@@ -68,17 +56,16 @@ private:
 // One wait, checked against what the channel handed out meanwhile.
 UnitSession::Answer checkedWait(ClockedUnitChannel& channel, int waitMs)
 {
-    const qint64 startedAt = channel.now();
+    const qint64 startedAt = channel.clockMs();
     const int readsBefore = channel.reads();
     const int answersBefore = channel.answersRead();
     const int brokenReadsBefore = channel.readsOfBrokenLine();
-    const UnitSession::Answer answer = UnitSession::waitForAnswer(
-        channel, waitMs, [&channel, startedAt] { return channel.now() - startedAt; });
+    const UnitSession::Answer answer = UnitSession::waitForAnswer(channel, waitMs);
 
     const QByteArray heard =
         channel.answers().mid(answersBefore, channel.answersRead() - answersBefore);
     const int brokenReads = channel.readsOfBrokenLine() - brokenReadsBefore;
-    const qint64 waited = channel.now() - startedAt;
+    const qint64 waited = channel.clockMs() - startedAt;
     // Every read moves the clock on, so a wait that keeps to its window reads a bounded number.
     FUZZ_CHECK(channel.reads() - readsBefore <= std::max(waitMs, 0));
     FUZZ_CHECK(waited < std::max(waitMs, 0) + 50 + 1);

@@ -7,10 +7,9 @@
 // the expected length; bits 3-7: bytes per write for a send, 0 for all), bytes 1-2 the length to
 // send or expect (high byte first), the rest is what the unit sends.
 //
-// A receive into a buffer of the transfer's own allocates the whole announced length up front:
-// near 16 MiB costs some 40 ms under the sanitizers, a hundred ordinary runs. Such lengths still
-// run, but only when bits 3-7 of byte 0 (unused by a receive) are all set, so that a mutated
-// length byte does not drag the rate down; other inputs announcing them are rejected.
+// The transfer runs on this thread against the channel's clock (FuzzedUnitChannel), so that a
+// unit which falls silent fails it by the answer time-out after a hundred reads that take no
+// real time.
 #include "BlockTransfer.h"
 #include "FuzzCheck.h"
 #include "FuzzedUnitChannel.h"
@@ -19,71 +18,59 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace {
 
 constexpr uint8_t Types[] = {BlockTransfer::ImageFromUnit, BlockTransfer::StatusText,
                              BlockTransfer::ImageToUnit, BlockTransfer::PageRecord};
-// Far beyond what a transfer needs once its answers are used up; only a hang reaches it.
-constexpr int EndTimeoutMs = 10000;
-constexpr uint32_t LargeBlock = 1u << 20;
-constexpr uint8_t LargeBlocksAllowed = 0xF8;
 
 struct Outcome {
     std::vector<int> progress;
     int done = 0;
     int failed = 0;
     QStringList messages;
+    int64_t endedAt = 0; // on the channel's clock
 };
 
 class OutcomeRecorder : public TransferListener {
 public:
-    explicit OutcomeRecorder(FuzzedUnitChannel& channel)
+    explicit OutcomeRecorder(const FuzzedUnitChannel& channel)
         : channel_(channel)
     {}
 
-    void transferProgress(int percent) override
-    {
-        std::lock_guard lock(mutex_);
-        outcome_.progress.push_back(percent);
-    }
+    void transferProgress(int percent) override { outcome.progress.push_back(percent); }
     void transferDone() override
     {
-        {
-            std::lock_guard lock(mutex_);
-            ++outcome_.done;
-        }
-        channel_.noteOutcome();
+        ++outcome.done;
+        outcome.endedAt = channel_.clockMs();
     }
     void transferFailed() override
     {
-        {
-            std::lock_guard lock(mutex_);
-            ++outcome_.failed;
-        }
-        channel_.noteOutcome();
+        ++outcome.failed;
+        outcome.endedAt = channel_.clockMs();
     }
-    void transferMessage(const QString& text) override
-    {
-        std::lock_guard lock(mutex_);
-        outcome_.messages.append(text);
-    }
+    void transferMessage(const QString& text) override { outcome.messages.append(text); }
 
-    Outcome snapshot()
-    {
-        std::lock_guard lock(mutex_);
-        return outcome_;
-    }
+    Outcome outcome;
 
 private:
-    FuzzedUnitChannel& channel_;
-    std::mutex mutex_;
-    Outcome outcome_;
+    const FuzzedUnitChannel& channel_;
 };
+
+const std::vector<uint8_t>& sendPattern()
+{
+    static const std::vector<uint8_t> pattern = [] {
+        std::vector<uint8_t> bytes(0xFFFF);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+        return bytes;
+    }();
+    return pattern;
+}
 
 uint16_t sumOf(const QByteArray& bytes)
 {
@@ -118,6 +105,22 @@ void checkProgress(const std::vector<int>& progress)
     }
 }
 
+// A unit that falls silent where an answer is awaited fails the transfer by the answer time-out:
+// never while bytes still went out less than the time-out before, and no later than the time-out
+// (and the read that finds it) after the line fell quiet.
+void checkSilence(const FuzzedUnitChannel& unit, const Outcome& outcome,
+                  const BlockTransfer& transfer)
+{
+    FUZZ_CHECK(outcome.failed == 1 && outcome.done == 0);
+    FUZZ_CHECK(transfer.failure() == BlockTransfer::Failure::Silence);
+    FUZZ_CHECK(outcome.messages == QStringList{BlockTransfer::noResponseText()});
+    FUZZ_CHECK(unit.silent() && unit.answersRead() == unit.answers().size());
+    const int64_t lastWriteAt = unit.writes().empty() ? 0 : unit.writes().back().at;
+    FUZZ_CHECK(outcome.endedAt - lastWriteAt > BlockTransfer::AnswerTimeoutMs);
+    FUZZ_CHECK(outcome.endedAt - std::max(unit.silentSince(), lastWriteAt) <=
+               BlockTransfer::AnswerTimeoutMs + Channel::ShortReadTimeoutMs);
+}
+
 void checkReceive(uint8_t type, uint32_t expected, const FuzzedUnitChannel& unit,
                   const Outcome& outcome, const BlockTransfer& transfer)
 {
@@ -125,13 +128,14 @@ void checkReceive(uint8_t type, uint32_t expected, const FuzzedUnitChannel& unit
     const qsizetype read = unit.answersRead();
     const QByteArray written = unit.written();
     if (read < 3) {
-        FUZZ_CHECK(outcome.done + outcome.failed == 0);
+        checkSilence(unit, outcome, transfer);
         FUZZ_CHECK(written == bytesOf({type}));
         return;
     }
     const uint32_t announced = at(answers, 0) << 16 | at(answers, 1) << 8 | at(answers, 2);
     if (expected != 0 && announced != expected) {
         FUZZ_CHECK(outcome.failed == 1 && outcome.done == 0);
+        FUZZ_CHECK(transfer.failure() == BlockTransfer::Failure::Refused);
         FUZZ_CHECK(written == bytesOf({type, BlockTransfer::Nak}));
         FUZZ_CHECK(outcome.messages == QStringList{"Invalid length for received data"});
         FUZZ_CHECK(read == 3);
@@ -139,9 +143,8 @@ void checkReceive(uint8_t type, uint32_t expected, const FuzzedUnitChannel& unit
     }
     const qsizetype end = 3 + static_cast<qsizetype>(announced) + 2;
     if (read < end) {
-        FUZZ_CHECK(outcome.done + outcome.failed == 0);
+        checkSilence(unit, outcome, transfer);
         FUZZ_CHECK(written == bytesOf({type, BlockTransfer::Ack}));
-        FUZZ_CHECK(unit.silent());
         return;
     }
     FUZZ_CHECK(read == end);
@@ -156,13 +159,14 @@ void checkReceive(uint8_t type, uint32_t expected, const FuzzedUnitChannel& unit
         FUZZ_CHECK(announced == 0 || outcome.progress.back() == 100);
     } else {
         FUZZ_CHECK(outcome.failed == 1 && outcome.done == 0);
+        FUZZ_CHECK(transfer.failure() == BlockTransfer::Failure::Refused);
         FUZZ_CHECK(written == bytesOf({type, BlockTransfer::Ack, BlockTransfer::Nak}));
         FUZZ_CHECK(outcome.messages == QStringList{badChecksumText()});
     }
 }
 
 void checkSend(uint8_t type, const QByteArray& data, const FuzzedUnitChannel& unit,
-               const Outcome& outcome)
+               const Outcome& outcome, const BlockTransfer& transfer)
 {
     const QByteArray& answers = unit.answers();
     const qsizetype read = unit.answersRead();
@@ -172,11 +176,18 @@ void checkSend(uint8_t type, const QByteArray& data, const FuzzedUnitChannel& un
         bytesOf({type, static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
                  static_cast<uint8_t>(length)});
     FUZZ_CHECK(written.startsWith(header));
-    const uint16_t sum = sumOf(data);
-    const QByteArray wholeBlock =
-        data + bytesOf({static_cast<uint8_t>(sum >> 8), static_cast<uint8_t>(sum)});
-    const QByteArray payload = written.mid(header.size());
-    FUZZ_CHECK(wholeBlock.startsWith(payload));
+    // What went out after the header is the data and then its checksum, or a beginning of them.
+    // The checksum is summed only when it went out: most sends stop far short of it.
+    const QByteArrayView payload = QByteArrayView(written).sliced(header.size());
+    FUZZ_CHECK(payload.size() <= data.size() + 2);
+    FUZZ_CHECK(data.startsWith(payload.first(std::min(payload.size(), data.size()))));
+    const bool wholeBlock = payload.size() == data.size() + 2;
+    if (payload.size() > data.size()) {
+        const uint16_t sum = sumOf(data);
+        const QByteArray checksum =
+            bytesOf({static_cast<uint8_t>(sum >> 8), static_cast<uint8_t>(sum)});
+        FUZZ_CHECK(checksum.startsWith(payload.sliced(data.size())));
+    }
 
     // The unit paces the data: nothing before its ACK to the length, and no more than one
     // block beyond each 0xF6 it has sent since. readyHeard[n] counts those 0xF6 among the first
@@ -199,20 +210,21 @@ void checkSend(uint8_t type, const QByteArray& data, const FuzzedUnitChannel& un
                    BlockTransfer::BlockSize * (1 + readyHeard[write.answersRead]));
     }
 
-    if (outcome.done + outcome.failed == 0) {
-        FUZZ_CHECK(unit.silent() && read == answers.size());
+    if (transfer.failure() == BlockTransfer::Failure::Silence) {
+        checkSilence(unit, outcome, transfer);
         return;
     }
-    FUZZ_CHECK(outcome.done + outcome.failed == 1);
     const uint8_t last = at(answers, read - 1);
     if (outcome.done == 1) {
-        FUZZ_CHECK(last == BlockTransfer::Ack && payload == wholeBlock);
+        FUZZ_CHECK(last == BlockTransfer::Ack && wholeBlock);
         FUZZ_CHECK(outcome.messages.isEmpty());
         FUZZ_CHECK(length == 0 || outcome.progress.back() == 100);
     } else if (last == BlockTransfer::Nak) {
-        FUZZ_CHECK(payload == wholeBlock);
+        FUZZ_CHECK(transfer.failure() == BlockTransfer::Failure::Refused);
+        FUZZ_CHECK(wholeBlock);
         FUZZ_CHECK(outcome.messages == QStringList{badChecksumText()});
     } else {
+        FUZZ_CHECK(transfer.failure() == BlockTransfer::Failure::Refused);
         FUZZ_CHECK(payload.isEmpty());
         FUZZ_CHECK(last == BlockTransfer::InvalidLength || last == BlockTransfer::OutOfMemory);
         FUZZ_CHECK(outcome.messages.size() == 1);
@@ -230,41 +242,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     const int writeLimit = input[0] >> 3;
     const uint32_t length = static_cast<uint32_t>(input[1] << 8 | input[2]);
     const bool receive = BlockTransfer::isReceiveType(type);
-    if (receive && !intoCallerBuffer && size >= 6 &&
-        static_cast<uint32_t>(input[3] << 16 | input[4] << 8 | input[5]) >= LargeBlock &&
-        (input[0] & LargeBlocksAllowed) != LargeBlocksAllowed)
-        return -1;
     FuzzedUnitChannel unit(
         QByteArray(reinterpret_cast<const char*>(input + 3), static_cast<qsizetype>(size - 3)),
         writeLimit);
     OutcomeRecorder recorder(unit);
 
     // Exactly the length sent or expected, so that the sanitizer catches a step past its end.
-    std::vector<uint8_t> buffer(receive && !intoCallerBuffer ? 0 : length);
-    QByteArray sent;
-    if (!receive) {
-        for (uint32_t i = 0; i < length; ++i)
-            buffer[i] = static_cast<uint8_t>(i * 37 + 11);
-        sent = QByteArray(reinterpret_cast<const char*>(buffer.data()),
-                          static_cast<qsizetype>(length));
-    }
+    // A send's bytes are the start of a pattern made once, which the transfer never sees.
+    const std::vector<uint8_t>& pattern = sendPattern();
+    const QByteArray sent = QByteArray::fromRawData(reinterpret_cast<const char*>(pattern.data()),
+                                                    receive ? 0 : length);
+    std::vector<uint8_t> buffer =
+        receive ? std::vector<uint8_t>(intoCallerBuffer ? length : 0)
+                : std::vector<uint8_t>(pattern.begin(), pattern.begin() + length);
     BlockTransfer transfer(unit, recorder);
-    transfer.Start(type, buffer.empty() ? nullptr : buffer.data(),
-                   static_cast<uint32_t>(buffer.size()));
-    FUZZ_CHECK(unit.waitForSilenceOrOutcome(EndTimeoutMs));
-    // What the unit's answers led to. Once the reads are released, a transfer that gives up on
-    // a silent unit may still fail before the stop reaches it; that is no fault of the answers.
-    const Outcome outcome = recorder.snapshot();
-    unit.releaseReads();
-    transfer.Stop();
+    transfer.runHere(type, buffer.empty() ? nullptr : buffer.data(),
+                     static_cast<uint32_t>(buffer.size()));
 
-    const Outcome afterStop = recorder.snapshot();
-    FUZZ_CHECK(afterStop.done + afterStop.failed <= 1);
-    FUZZ_CHECK(afterStop.done == outcome.done);
-    checkProgress(afterStop.progress);
+    // The answers run out, and silence ends every transfer that they did not: one outcome.
+    const Outcome& outcome = recorder.outcome;
+    FUZZ_CHECK(outcome.done + outcome.failed == 1);
+    FUZZ_CHECK((outcome.failed == 1) == (transfer.failure() != BlockTransfer::Failure::None));
+    checkProgress(outcome.progress);
     if (receive)
         checkReceive(type, static_cast<uint32_t>(buffer.size()), unit, outcome, transfer);
     else
-        checkSend(type, sent, unit, outcome);
+        checkSend(type, sent, unit, outcome, transfer);
     return 0;
 }

@@ -101,7 +101,9 @@ void readAndCheck(const QByteArray& file, DatabaseReadResult::Status expected)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The input's own bytes, not a copy: the reader only reads them.
+    const QByteArray file =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (file.size() < Database::FileSize ||
         static_cast<uint8_t>(file[0]) != Database::VersionByte) {
         readAndCheck(file, DatabaseReadResult::Refused);

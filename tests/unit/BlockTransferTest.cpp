@@ -348,6 +348,30 @@ TEST(BlockTransferFaults, SilenceOrABrokenLineEndsTheTransferWithItsMessage)
     }
 }
 
+TEST(BlockTransferFaults, TheAnswerTimeOutRunsOnTheChannelsClock)
+{
+    // A unit that never answers, on a line whose clock moves a second at every look: the
+    // default 5-second time-out runs out after a few reads, long before it would on the
+    // machine's clock. runHere moves the block on this thread and returns with the outcome.
+    struct FastClockUnit : ScriptedUnit {
+        mutable int64_t now = 0;
+        int64_t clockMs() const override { return now += 1000; }
+    };
+    FastClockUnit unit;
+    RecordingListener listener;
+    BlockTransfer transfer(unit, listener);
+    QByteArray data = pattern(10);
+    QElapsedTimer clock;
+    clock.start();
+    transfer.runHere(BlockTransfer::PageRecord, reinterpret_cast<uint8_t*>(data.data()), 10);
+    EXPECT_LT(clock.elapsed(), BlockTransfer::AnswerTimeoutMs / 2);
+    EXPECT_EQ(listener.waitForOutcome(0), 2);
+    EXPECT_EQ(listener.outcomes(), 1);
+    EXPECT_EQ(listener.messages(), QStringList{BlockTransfer::noResponseText()});
+    EXPECT_EQ(transfer.failure(), BlockTransfer::Failure::Silence);
+    EXPECT_EQ(unit.written(), bytes({BlockTransfer::PageRecord, 0, 0, 10}));
+}
+
 TEST(BlockTransferFaults, ASlowUnitIsNeverCutShortWhileItsAnswersKeepComing)
 {
     // Each answer comes well within the time-out; the whole transfer takes many time-outs.
